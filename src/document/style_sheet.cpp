@@ -1,0 +1,232 @@
+/**********************************************************************************************
+*
+*   style_sheet - style-sheet rules, their specificity and their application to a tree
+*
+*   NOTES:
+*     - Whitespace here is exactly space, tab, CR and LF.
+*     - Every declaration becomes a rule of its own with its own copy of the selector.
+*     - The table is sorted by a stable insertion sort over rule indices: equal specificity
+*       keeps file order, and loading needs no memory but the file buffer.
+*
+**********************************************************************************************/
+#include "document/style_sheet.h"
+
+#include <cstring>  // strcmp, strchr, strstr, strlen, memcpy
+
+#include "document/file_buffer.h"       // ReadFileBuffer
+#include "document/hash.h"              // Fnv1a32 for selectors
+#include "document/node.h"              // Node, NodeKind
+#include "document/style_properties.h"  // FindStyleProperty, RunSetterOnHoverStyle
+
+//----------------------------------------------------------------------------------
+// Constants
+//----------------------------------------------------------------------------------
+static constexpr size_t TOKEN_LIMIT = RULE_SELECTOR_SIZE - 1;  // selector and property bytes kept
+static constexpr size_t VALUE_LIMIT = RULE_VALUE_SIZE - 1;
+static constexpr const char HOVER_SUFFIX[] = ":hover";
+
+//----------------------------------------------------------------------------------
+// Globals
+//----------------------------------------------------------------------------------
+std::array<StyleRule, MAX_STYLE_RULES> style_rules = {};
+int32_t style_rule_count = 0;
+
+static std::array<StyleRule, MAX_STYLE_RULES> sort_scratch;  // the table while it is permuted
+static std::array<int16_t, MAX_STYLE_RULES> sort_order;       // rule indices in sorted order
+
+//----------------------------------------------------------------------------------
+// Functions: scanning
+//----------------------------------------------------------------------------------
+// True for space, tab, CR and LF
+static bool IsWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Copies at most `limit` bytes of [start, end) into `out` (limit + 1 bytes) and terminates it
+static void KeepToken(const char *start, const char *end, char *out, size_t limit)
+{
+    size_t length = static_cast<size_t>(end - start);
+    if (length > limit) length = limit;
+    std::memcpy(out, start, length);
+    out[length] = '\0';
+}
+
+// Past a comment opened at `c` ("/*"): after the closing "*/", or after the opening bytes alone
+static const char *SkipComment(const char *c)
+{
+    const char *end = std::strstr(c + 2, "*/");
+    return (end != nullptr)? end + 2 : c + 2;
+}
+
+// Fills the next table record from a selector token, a property and a trimmed value
+static void AppendRule(const char *selector_token, const char *property, const char *value)
+{
+    StyleRule &rule = style_rules[style_rule_count++];
+    char selector[RULE_SELECTOR_SIZE];
+    std::memcpy(selector, selector_token, std::strlen(selector_token) + 1);
+
+    char *colon = std::strchr(selector, ':');
+    rule.is_hover = 0;
+    if (colon != nullptr && std::strcmp(colon, HOVER_SUFFIX) == 0) {
+        *colon = '\0';
+        rule.is_hover = 1;
+    }
+
+    const char *name = selector;
+    rule.is_class = 0;
+    rule.is_id = 0;
+    rule.specificity = SPECIFICITY_TAG;
+    if (selector[0] == '.') {
+        rule.is_class = 1;
+        rule.specificity = SPECIFICITY_CLASS;
+        name++;
+    } else if (selector[0] == '#') {
+        rule.is_id = 1;
+        rule.specificity = SPECIFICITY_ID;
+        name++;
+    }
+    std::memcpy(rule.selector, name, std::strlen(name) + 1);
+    rule.selector_hash = Fnv1a32(rule.selector);
+    std::memcpy(rule.property, property, std::strlen(property) + 1);
+    std::memcpy(rule.value, value, std::strlen(value) + 1);
+}
+
+// Reads the declarations of one block (after its '{') up to its '}' or the end of the text
+static const char *ReadBlock(const char *c, const char *selector_token)
+{
+    for (;;) {
+        while (IsWhitespace(*c) || *c == ';') c++;
+        if (*c == '\0') return c;
+        if (*c == '}') return c + 1;
+        if (c[0] == '/' && c[1] == '*') { c = SkipComment(c); continue; }
+
+        const char *start = c;
+        while (*c != '\0' && *c != ':' && !IsWhitespace(*c)) c++;
+        char property[TOKEN_LIMIT + 1];
+        KeepToken(start, c, property, TOKEN_LIMIT);
+
+        // NOTE: the ':' is searched across ';', '}', line ends and later rules
+        while (*c != '\0' && *c != ':') c++;
+        if (*c == ':') c++;
+        while (*c == ' ' || *c == '\t') c++;
+
+        start = c;
+        while (*c != '\0' && *c != ';' && *c != '}') c++;
+        char value_text[VALUE_LIMIT + 1];
+        KeepToken(start, c, value_text, VALUE_LIMIT);
+        char *value = value_text;
+        while (IsWhitespace(*value)) value++;
+        size_t length = std::strlen(value);
+        while (length > 0 && IsWhitespace(value[length - 1])) length--;
+        value[length] = '\0';
+
+        if (selector_token[0] == '\0' || property[0] == '\0' || value[0] == '\0') continue;
+        if (style_rule_count >= MAX_STYLE_RULES) continue;
+        AppendRule(selector_token, property, value);
+    }
+}
+
+// One forward pass over the sheet, appending a rule for every usable declaration
+static void ScanStyleSheet(const char *c)
+{
+    while (*c != '\0') {
+        while (IsWhitespace(*c)) c++;
+        if (*c == '\0') break;
+        if (c[0] == '/' && c[1] == '*') { c = SkipComment(c); continue; }
+
+        const char *start = c;
+        while (*c != '\0' && *c != '{' && !IsWhitespace(*c)) c++;
+        char selector_token[TOKEN_LIMIT + 1];
+        KeepToken(start, c, selector_token, TOKEN_LIMIT);
+
+        const char *brace = std::strchr(c, '{');
+        if (brace == nullptr) break;
+        c = ReadBlock(brace + 1, selector_token);
+    }
+}
+
+// Stable sort of the rules in use by ascending specificity
+static void SortRules()
+{
+    int count = style_rule_count;
+    for (int i = 0; i < count; i++) {
+        int16_t index = static_cast<int16_t>(i);
+        int j = i;
+        while (j > 0 && CompareRuleSpecificity(style_rules[sort_order[j - 1]], style_rules[index]) > 0) {
+            sort_order[j] = sort_order[j - 1];
+            j--;
+        }
+        sort_order[j] = index;
+    }
+    for (int i = 0; i < count; i++) sort_scratch[i] = style_rules[sort_order[i]];
+    for (int i = 0; i < count; i++) style_rules[i] = sort_scratch[i];
+}
+
+// Replaces the rule table with the rules of a file (null path or unreadable file: no rules)
+void LoadStyleSheet(const char *path)
+{
+    style_rule_count = 0;
+    char *buffer = ReadFileBuffer(path);
+    if (buffer == nullptr) return;
+    ScanStyleSheet(buffer);
+    SortRules();
+    FreeFileBuffer(buffer);
+}
+
+// a's specificity minus b's: the one ordering of the rule table
+int32_t CompareRuleSpecificity(const StyleRule &a, const StyleRule &b)
+{
+    return a.specificity - b.specificity;
+}
+
+//----------------------------------------------------------------------------------
+// Functions: applying
+//----------------------------------------------------------------------------------
+// Node kind a tag selector names by its first byte
+static NodeKind KindOfSelector(char first)
+{
+    switch (first) {
+        case 'a': return NODE_AUDIO;
+        case 'b': return NODE_BUTTON;
+        case 'c': return NODE_CIRCLE;
+        case 'i': return NODE_IMAGE;
+        case 'l': return NODE_LINE;
+        case 't': return NODE_TEXT;
+        default: return NODE_CONTAINER;
+    }
+}
+
+// True when a rule selects the node
+static bool RuleMatches(const StyleRule &rule, const Node *node)
+{
+    if (rule.is_class) {
+        if (rule.selector_hash == 0) return false;
+        for (uint32_t hash : node->class_hashes) {
+            if (hash == 0) return false;
+            if (hash == rule.selector_hash) return true;
+        }
+        return false;
+    }
+    if (rule.is_id) return std::strcmp(node->id, rule.selector) == 0;
+    return rule.selector[0] != '\0' && KindOfSelector(rule.selector[0]) == node->kind;
+}
+
+// Applies the rule table to a node and its whole subtree, hidden nodes included
+void ApplyStyleRules(Node *node)
+{
+    if (node == nullptr) return;
+    for (int32_t i = 0; i < style_rule_count; i++) {
+        const StyleRule &rule = style_rules[i];
+        if (!RuleMatches(rule, node)) continue;
+        const StyleProperty *row = FindStyleProperty(rule.property);
+        if (row == nullptr) continue;
+        if (rule.is_hover) {
+            RunSetterOnHoverStyle(node, row->setter, rule.value);
+            node->has_hover_style = 1;
+        } else {
+            RunSetterOnBothStyles(node, row->setter, rule.value);
+        }
+    }
+    for (int32_t i = 0; i < node->child_count; i++) ApplyStyleRules(node->children[i]);
+}

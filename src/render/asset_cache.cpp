@@ -1,0 +1,297 @@
+/**********************************************************************************************
+*
+*   asset_cache - the asset arena and the five path-keyed caches of raylib resources
+*
+*   NOTES:
+*     The five caches share one probe, growth and insert routine (templates over the entry
+*     record); they differ in their loader, unloader and initial capacity.
+*     A table doubles before an insert when count * 10 >= capacity * 7, so one slot is always
+*     empty and every probe ends. A replaced bucket array stays behind in the arena.
+*     NOTE: when the heap refuses an entry or a first table, the freshly loaded resource is
+*     unloaded again and the zero-filled record returned: the cache never hands out a
+*     resource that nobody owns.
+*
+**********************************************************************************************/
+#include "render/asset_cache.h"
+
+#include <cstring>  // strcmp, memcpy, strlen
+
+#include "document/arena.h"  // Arena, ArenaAlloc, ArenaInit, ArenaFree
+#include "document/hash.h"   // Fnv1a64 for the path keys
+#include "document/node.h"   // Node, NODE_AUDIO for the audio preload
+
+//----------------------------------------------------------------------------------
+// Constants
+//----------------------------------------------------------------------------------
+static constexpr uint64_t POINTER_ALIGNMENT = 8;  // entries and bucket arrays
+static constexpr uint64_t TEXT_ALIGNMENT = 1;     // key copies
+
+//----------------------------------------------------------------------------------
+// Globals
+//----------------------------------------------------------------------------------
+Arena asset_arena = {};
+AssetCache texture_cache = {};
+AssetCache font_cache = {};
+AssetCache sound_cache = {};
+AssetCache shader_cache = {};
+AssetCache music_cache = {};
+
+//----------------------------------------------------------------------------------
+// Functions: the arena
+//----------------------------------------------------------------------------------
+// Allocates from the asset arena
+void *AssetArenaAlloc(uint64_t size, uint64_t alignment)
+{
+    return ArenaAlloc(&asset_arena, size, alignment);
+}
+
+// Gives the asset arena its block size and first block when it has none
+void AssetArenaInit()
+{
+    ArenaInit(&asset_arena, ASSET_ARENA_BLOCK_SIZE);
+}
+
+// Frees the asset arena once all five caches are empty
+static void FreeArenaWhenCachesEmpty()
+{
+    if (texture_cache.count == 0 && font_cache.count == 0 && sound_cache.count == 0 &&
+        shader_cache.count == 0 && music_cache.count == 0) ArenaFree(&asset_arena);
+}
+
+//----------------------------------------------------------------------------------
+// Functions: the shared table routines
+//----------------------------------------------------------------------------------
+// Entry stored under (hash, path), or null on a miss
+template <typename Entry>
+static Entry *CacheFind(const AssetCache &cache, uint64_t hash, const char *path)
+{
+    if (cache.capacity == 0) return nullptr;
+    uint64_t mask = cache.capacity - 1;
+    for (uint64_t slot = hash & mask; cache.entries[slot] != nullptr; slot = (slot + 1) & mask) {
+        Entry *entry = static_cast<Entry *>(cache.entries[slot]);
+        // NOTE: the stored hash is compared first, so a hit costs one text comparison
+        if (entry->hash == hash && std::strcmp(entry->path, path) == 0) return entry;
+    }
+    return nullptr;
+}
+
+// Stores an entry at the first empty slot of its probe sequence
+static void CachePlace(void **entries, uint64_t capacity, void *entry, uint64_t hash)
+{
+    uint64_t mask = capacity - 1;
+    uint64_t slot = hash & mask;
+    while (entries[slot] != nullptr) slot = (slot + 1) & mask;
+    entries[slot] = entry;
+}
+
+// Doubles the table (or makes the first one) when the next insert needs it; false when no
+// table with room for one more entry can be had
+template <typename Entry>
+static bool CacheGrow(AssetCache &cache, uint64_t initial_capacity)
+{
+    uint64_t new_capacity;
+    if (cache.capacity == 0) new_capacity = initial_capacity;
+    else if (cache.count*10 >= cache.capacity*7) new_capacity = cache.capacity*2;
+    else return true;
+
+    void **entries = static_cast<void **>(AssetArenaAlloc(new_capacity*sizeof(void *), POINTER_ALIGNMENT));
+    if (entries == nullptr) {
+        // The old table may still take this entry without losing its last empty slot
+        return cache.capacity != 0 && cache.count + 2 <= cache.capacity;
+    }
+    for (uint64_t i = 0; i < new_capacity; i++) entries[i] = nullptr;
+    for (uint64_t i = 0; i < cache.capacity; i++) {
+        if (cache.entries[i] == nullptr) continue;
+        CachePlace(entries, new_capacity, cache.entries[i], static_cast<Entry *>(cache.entries[i])->hash);
+    }
+    cache.entries = entries;
+    cache.capacity = new_capacity;
+    return true;
+}
+
+// Makes an entry with a copy of its key and inserts it; null when the heap refuses
+template <typename Entry>
+static Entry *CacheInsert(AssetCache &cache, uint64_t initial_capacity, uint64_t hash, const char *path)
+{
+    Entry *entry = static_cast<Entry *>(AssetArenaAlloc(sizeof(Entry), POINTER_ALIGNMENT));
+    if (entry == nullptr) return nullptr;
+    size_t length = std::strlen(path);
+    char *key = static_cast<char *>(AssetArenaAlloc(length + 1, TEXT_ALIGNMENT));
+    if (key == nullptr) return nullptr;
+    std::memcpy(key, path, length + 1);
+    *entry = Entry{};
+    entry->path = key;
+    entry->hash = hash;
+    if (!CacheGrow<Entry>(cache, initial_capacity)) return nullptr;
+    CachePlace(cache.entries, cache.capacity, entry, hash);
+    cache.count += 1;
+    return entry;
+}
+
+// Calls `visit` on every entry in slot order
+template <typename Entry, typename Visit>
+static void CacheForEach(const AssetCache &cache, Visit visit)
+{
+    for (uint64_t i = 0; i < cache.capacity; i++) {
+        if (cache.entries[i] != nullptr) visit(static_cast<Entry *>(cache.entries[i]));
+    }
+}
+
+// Unloads every resource of a cache, forgets its table and frees the arena when all are empty
+template <typename Entry, typename Unload>
+static void CacheRelease(AssetCache &cache, Unload unload)
+{
+    CacheForEach<Entry>(cache, unload);
+    cache.entries = nullptr;
+    cache.capacity = 0;
+    cache.count = 0;
+    FreeArenaWhenCachesEmpty();
+}
+
+//----------------------------------------------------------------------------------
+// Functions: the fetches
+//----------------------------------------------------------------------------------
+// Cached texture of an image file
+Texture2D TextureCacheGet(const char *path)
+{
+    if (path == nullptr) return Texture2D{};
+    AssetArenaInit();
+    uint64_t hash = Fnv1a64(path);
+    if (TextureCacheEntry *hit = CacheFind<TextureCacheEntry>(texture_cache, hash, path)) return hit->texture;
+    Texture2D texture = LoadTexture(path);
+    TextureCacheEntry *entry = CacheInsert<TextureCacheEntry>(texture_cache, TEXTURE_CACHE_INITIAL_CAPACITY, hash, path);
+    if (entry == nullptr) { UnloadTexture(texture); return Texture2D{}; }
+    entry->texture = texture;
+    return texture;
+}
+
+// Cached font of a font file
+Font FontCacheGet(const char *path)
+{
+    if (path == nullptr) return Font{};
+    AssetArenaInit();
+    uint64_t hash = Fnv1a64(path);
+    if (FontCacheEntry *hit = CacheFind<FontCacheEntry>(font_cache, hash, path)) return hit->font;
+    Font font = LoadFont(path);
+    FontCacheEntry *entry = CacheInsert<FontCacheEntry>(font_cache, FONT_CACHE_INITIAL_CAPACITY, hash, path);
+    if (entry == nullptr) { UnloadFont(font); return Font{}; }
+    entry->font = font;
+    return font;
+}
+
+// Cached sound of a sound file; frameCount 0 when it could not be loaded
+Sound SoundCacheGet(const char *path)
+{
+    if (path == nullptr) return Sound{};
+    AssetArenaInit();
+    uint64_t hash = Fnv1a64(path);
+    if (SoundCacheEntry *hit = CacheFind<SoundCacheEntry>(sound_cache, hash, path)) return hit->sound;
+    Sound sound = LoadSound(path);
+    SoundCacheEntry *entry = CacheInsert<SoundCacheEntry>(sound_cache, SOUND_CACHE_INITIAL_CAPACITY, hash, path);
+    if (entry == nullptr) { UnloadSound(sound); return Sound{}; }
+    entry->sound = sound;
+    return sound;
+}
+
+// Cached shader with raylib's default vertex stage and the fragment stage from the file
+Shader ShaderCacheGet(const char *path)
+{
+    if (path == nullptr) return Shader{};
+    AssetArenaInit();
+    uint64_t hash = Fnv1a64(path);
+    if (ShaderCacheEntry *hit = CacheFind<ShaderCacheEntry>(shader_cache, hash, path)) return hit->shader;
+    Shader shader = LoadShader(nullptr, path);
+    int mod_time = static_cast<int>(GetFileModTime(path));
+    ShaderCacheEntry *entry = CacheInsert<ShaderCacheEntry>(shader_cache, SHADER_CACHE_INITIAL_CAPACITY, hash, path);
+    if (entry == nullptr) { UnloadShader(shader); return Shader{}; }
+    entry->shader = shader;
+    entry->mod_time = mod_time;
+    return shader;
+}
+
+//----------------------------------------------------------------------------------
+// Functions: music and the per-frame media steps
+//----------------------------------------------------------------------------------
+// Gives every audio node with a source a music entry, depth first, and starts autoplay music
+void PreloadAudioNodes(Node *node)
+{
+    if (node == nullptr) return;
+    if (node->kind == NODE_AUDIO && node->src[0] != '\0') {
+        AssetArenaInit();
+        uint64_t hash = Fnv1a64(node->src);
+        MusicCacheEntry *entry = CacheFind<MusicCacheEntry>(music_cache, hash, node->src);
+        if (entry == nullptr) {
+            Music music = LoadMusicStream(node->src);
+            // NOTE: the first node that names a path decides whether its music loops
+            music.looping = (node->loop != 0);
+            entry = CacheInsert<MusicCacheEntry>(music_cache, MUSIC_CACHE_INITIAL_CAPACITY, hash, node->src);
+            if (entry == nullptr) UnloadMusicStream(music);
+            else { entry->music = music; entry->playing = 0; }
+        }
+        if (entry != nullptr && node->autoplay != 0 && entry->playing == 0) {
+            PlayMusicStream(entry->music);
+            entry->playing = 1;
+        }
+    }
+    // Hidden audio nodes are preloaded too: visibility is not consulted
+    for (int32_t i = 0; i < node->child_count; i++) PreloadAudioNodes(node->children[i]);
+}
+
+// Feeds every playing music stream, in slot order
+void UpdateMusicStreams()
+{
+    CacheForEach<MusicCacheEntry>(music_cache, [](MusicCacheEntry *entry) {
+        if (entry->playing != 0) UpdateMusicStream(entry->music);
+    });
+}
+
+// Replaces in place every cached shader whose file has a new modification time and compiles
+void ReloadChangedShaders()
+{
+    CacheForEach<ShaderCacheEntry>(shader_cache, [](ShaderCacheEntry *entry) {
+        int mod_time = static_cast<int>(GetFileModTime(entry->path));
+        if (mod_time == entry->mod_time) return;
+        Shader shader = LoadShader(nullptr, entry->path);
+        // NOTE: a failed compile keeps the old shader and its time, so it is tried again next frame
+        if (shader.id == 0) return;
+        UnloadShader(entry->shader);
+        entry->shader = shader;
+        entry->mod_time = mod_time;
+    });
+}
+
+//----------------------------------------------------------------------------------
+// Functions: the releases
+//----------------------------------------------------------------------------------
+// Unloads every cached texture
+void TextureCacheRelease()
+{
+    CacheRelease<TextureCacheEntry>(texture_cache, [](TextureCacheEntry *entry) { UnloadTexture(entry->texture); });
+}
+
+// Unloads every cached font
+void FontCacheRelease()
+{
+    CacheRelease<FontCacheEntry>(font_cache, [](FontCacheEntry *entry) { UnloadFont(entry->font); });
+}
+
+// Unloads every cached sound
+void SoundCacheRelease()
+{
+    CacheRelease<SoundCacheEntry>(sound_cache, [](SoundCacheEntry *entry) { UnloadSound(entry->sound); });
+}
+
+// Unloads every cached shader
+void ShaderCacheRelease()
+{
+    CacheRelease<ShaderCacheEntry>(shader_cache, [](ShaderCacheEntry *entry) { UnloadShader(entry->shader); });
+}
+
+// Stops and unloads every cached music stream, playing or not
+void MusicCacheRelease()
+{
+    CacheRelease<MusicCacheEntry>(music_cache, [](MusicCacheEntry *entry) {
+        StopMusicStream(entry->music);
+        UnloadMusicStream(entry->music);
+    });
+}

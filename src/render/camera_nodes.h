@@ -1,0 +1,46 @@
+/**********************************************************************************************
+*
+*   camera_nodes - viewports that draw their children through a 2D camera
+*
+*   NOTES:
+*     A node with camera="true" draws its children turned by camera_settings.rotation about
+*     the top-left corner of its box and shaken while a shake runs; the first camera node of
+*     a frame also draws the particles through its camera. With a shader in its style the
+*     view goes into one shared render texture that is then drawn into the box through the
+*     shader. Only the rotation of camera_settings affects drawing.
+*
+**********************************************************************************************/
+#pragma once
+
+#include "raylib.h"  // Camera2D, RenderTexture2D
+
+struct Node;   // document/node.h
+struct Style;  // document/node.h
+
+//----------------------------------------------------------------------------------
+// Constants
+//----------------------------------------------------------------------------------
+constexpr int CAMERA_TEXTURE_DEFAULT_WIDTH = 800;   // render texture width for a box under 1 px
+constexpr int CAMERA_TEXTURE_DEFAULT_HEIGHT = 600;  // render texture height for a box under 1 px
+
+//----------------------------------------------------------------------------------
+// Globals
+//----------------------------------------------------------------------------------
+// Written by set_camera and shake_camera; kept across run() calls and hot reloads
+extern Camera2D camera_settings;   // only `rotation` is read by the draw pass
+extern float shake_intensity;      // largest shake offset, pixels
+extern float shake_time_left;      // seconds the shake still runs; may end below 0
+
+// The one off-screen target of camera nodes with a shader
+extern RenderTexture2D shared_render_texture;
+extern int shared_render_width;
+extern int shared_render_height;
+extern int shared_render_texture_loaded;
+
+//----------------------------------------------------------------------------------
+// Functions
+//----------------------------------------------------------------------------------
+// Draws a visible camera node with its active style s (called by DrawNode)
+void DrawCameraNode(Node *node, const Style &s);
+// Unloads the shared render texture; called when the window closes
+void ReleaseCameraRenderTexture();

@@ -1,0 +1,119 @@
+"""Hot reload in a real window: a new modification time of either file rebuilds the document
+and undoes changes made from Python; files missing at start-up are loaded once they appear;
+a deleted layout file leaves the document in place."""
+import unittest
+
+from scenario import run_scenario
+
+RED, GREEN, BLUE, WHITE, BLACK = [255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 255], [0, 0, 0]
+
+LAYOUT = "<div style='padding:10'><div id='box' class='box'></div></div>"
+STYLES = ".box { width: 100; height: 100; background-color: #ff0000 }"
+
+
+class DocumentReloadTest(unittest.TestCase):
+    def test_new_time_of_either_file_reloads_and_undoes_python_changes(self):
+        result = run_scenario('''
+            import os, _tavlin, scenario as sc
+
+            def colour():
+                return list(sc.screenshot().pixel(50, 50))
+
+            def touch(path, seconds):
+                """Moves the file's modification time by whole seconds."""
+                t = int(os.stat(path).st_mtime) + seconds
+                os.utime(path, (t, t))
+
+            def steps():
+                yield 3
+                sc.report("start", colour())
+                _tavlin.set_style("box", "background-color", "#0000ff")
+                yield 3
+                sc.report("changed", colour())
+                touch("layout.html", 10)
+                yield 3
+                sc.report("layout_touched", colour())
+                _tavlin.set_style("box", "background-color", "#0000ff")
+                yield 3
+                touch("styles.css", 10)
+                yield 3
+                sc.report("style_touched", colour())
+
+                # New content with the remembered time is not seen; a new time is
+                remembered = os.stat("styles.css").st_mtime
+                with open("styles.css", "w") as f:
+                    f.write(".box { width: 100; height: 100; background-color: #00ff00 }")
+                os.utime("styles.css", (remembered, remembered))
+                yield 3
+                sc.report("same_second", colour())
+                touch("styles.css", 10)
+                yield 3
+                sc.report("new_sheet", colour())
+
+                # A deleted layout file changes nothing; written again it is loaded
+                os.remove("layout.html")
+                yield 3
+                sc.report("deleted", colour())
+                with open("layout.html", "w") as f:
+                    f.write("<div style='padding:10'><div id='box' style='width:100; height:100; "
+                            "background-color:#ffffff'></div></div>")
+                t = int(remembered) + 100
+                os.utime("layout.html", (t, t))
+                yield 3
+                sc.report("rewritten", colour())
+
+            sc.play(steps(), layout="layout.html", style="styles.css")
+            ''', files={"layout.html": LAYOUT, "styles.css": STYLES}, audio=False)
+        result.check()
+        self.assertEqual(result.data["start"], RED)
+        self.assertEqual(result.data["changed"], BLUE)
+        self.assertEqual(result.data["layout_touched"], RED)
+        self.assertEqual(result.data["style_touched"], RED)
+        self.assertEqual(result.data["same_second"], RED)
+        self.assertEqual(result.data["new_sheet"], GREEN)
+        self.assertEqual(result.data["deleted"], GREEN)
+        # The new layout's box has no class: the sheet leaves it its inline white
+        self.assertEqual(result.data["rewritten"], WHITE)
+
+    def test_files_missing_at_start_are_loaded_when_they_appear(self):
+        result = run_scenario('''
+            import os, _tavlin, scenario as sc
+
+            def colour():
+                return list(sc.screenshot().pixel(50, 50))
+
+            def steps():
+                yield 3
+                sc.report("nothing", colour())
+                sc.report("no_node", _tavlin_has("box"))
+                with open("later.html", "w") as f:
+                    f.write("<div style='padding:10'><div id='box' class='box' "
+                            "style='width:100; height:100; background-color:#ffffff'></div></div>")
+                os.utime("later.html", (1000000000, 1000000000))
+                yield 3
+                sc.report("layout_only", colour())
+                sc.report("found", _tavlin_has("box"))
+                with open("later.css", "w") as f:
+                    f.write(".box { background-color: #ff0000 }")
+                os.utime("later.css", (1000000000, 1000000000))
+                yield 3
+                sc.report("with_sheet", colour())
+
+            def _tavlin_has(node_id):
+                try:
+                    return list(_tavlin.get_layout_size(node_id))
+                except KeyError:
+                    return None
+
+            sc.play(steps(), layout="later.html", style="later.css")
+            ''', audio=False)
+        result.check()
+        self.assertEqual(result.data["nothing"], BLACK)
+        self.assertIsNone(result.data["no_node"])
+        self.assertEqual(result.data["layout_only"], WHITE)
+        self.assertEqual(result.data["found"], [100, 100])
+        self.assertEqual(result.data["with_sheet"], RED)
+
+
+if __name__ == "__main__":
+    unittest.main()

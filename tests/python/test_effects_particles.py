@@ -1,0 +1,134 @@
+"""spawn_particles in a real window: where the first burst after module load flies, how a
+particle fades out and disappears, and that the pool outlives run().
+
+Pixels are read from the window with xwd; the background is the frame loop's opaque black,
+so a particle's pixel shows its colour scaled by its fade alpha.
+"""
+import unittest
+
+from scenario import run_scenario
+
+# One window, three bursts: a moving one (the first after load), a still one that fades, and
+# one with no life that must never show.
+BURSTS_SCRIPT = '''
+import time, _tavlin, scenario as sc
+
+RED, GREEN = (255, 0, 0), (0, 255, 0)
+
+def red_square(shot):
+    # Reddish pixels left of the spawn point, where the first particle flies, and the
+    # brightest red among them: the particle's fade alpha, its clock
+    box = shot.bbox((255, 0, 0), tolerance=200, region=(150, 280, 420, 340))
+    if box is None:
+        return None
+    left, top, right, bottom = box
+    red = max(shot.pixel(x, y)[0] for x in range(left, right + 1) for y in range(top, bottom + 1))
+    return [left, top, right, bottom, red]
+
+def steps():
+    yield 10
+    sc.report("moving_1", red_square(sc.screenshot()))
+    yield 20
+    sc.report("moving_2", red_square(sc.screenshot()))
+
+    _tavlin.spawn_particles(100, 100, 1, "#00ff0080", 0, 1.0)   # still; its alpha is not used
+    _tavlin.spawn_particles(600, 100, 5, "#ffffff", 0, 0.0)     # no life: never drawn
+    _tavlin.spawnParticles(600, 140, 5, "#ffffff", 0, -1.0)
+    start = time.monotonic()
+    fade, ghosts = [], 0
+    while time.monotonic() - start < 1.25:
+        yield
+        seconds = time.monotonic() - start
+        shot = sc.screenshot()
+        fade.append([seconds, shot.pixel(101, 101)[1]])
+        ghosts += shot.count((255, 255, 255), tolerance=250, region=(590, 90, 620, 160))
+    sc.report("fade", fade)
+    sc.report("ghosts", ghosts)
+
+# The first burst after module load, spawned before run(): it waits in the pool
+sc.report("spawn", repr(_tavlin.spawn_particles(400, 300, 1, "#ff0000", 10, 2.0)))
+sc.play(steps())
+'''
+
+
+class ParticleBurstTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.result = run_scenario(BURSTS_SCRIPT, audio=False)
+        cls.result.check()
+        cls.data = cls.result.data
+
+    def test_first_burst_after_load_flies_left_and_slightly_down(self):
+        # First particle: angle 3.067711 rad, speed 0.437927 * 10 px per 1/60 s, size 3.799214
+        self.assertEqual(self.data["spawn"], "None")
+        first, second = self.data["moving_1"], self.data["moving_2"]
+        self.assertIsNotNone(first)
+        self.assertIsNotNone(second)
+        dx, dy = second[0] - first[0], second[1] - first[1]
+        self.assertLess(dx, -50)
+        self.assertAlmostEqual(dy / dx, -0.0741, delta=0.02)   # tan(3.067711)
+        # The fade tells the time the particle flew: alpha falls by 255 over its 2 s of life
+        seconds = (first[4] - second[4]) / 255 * 2.0
+        self.assertGreater(seconds, 0.2)
+        speed = -dx / seconds  # px per second along x: 0.437927 * 10 * 60 * cos(3.067711)
+        self.assertAlmostEqual(speed, 262.05, delta=262.05 * 0.06)
+
+    def test_first_particle_is_a_square_of_size_3_8(self):
+        for key in ("moving_1", "moving_2"):
+            left, top, right, bottom, _ = self.data[key]
+            self.assertIn(right - left + 1, (3, 4, 5), key)
+            self.assertIn(bottom - top + 1, (3, 4, 5), key)
+
+    def test_particle_fades_linearly_and_disappears_at_end_of_life(self):
+        fade = self.data["fade"]
+        self.assertGreater(fade[0][1], 200)  # the spawn colour's alpha 128 is not used
+        values = [g for _, g in fade]
+        self.assertEqual(values, sorted(values, reverse=True))
+        # Least-squares line through the visible part: 255 per second down to 0 at one second
+        points = [(t, g) for t, g in fade if 10 < g < 245]
+        n = len(points)
+        mean_t = sum(t for t, _ in points) / n
+        mean_g = sum(g for _, g in points) / n
+        slope = (sum((t - mean_t) * (g - mean_g) for t, g in points)
+                 / sum((t - mean_t) ** 2 for t, _ in points))
+        self.assertAlmostEqual(slope, -255, delta=25)
+        # The line meets 0 at one second; the particle's clock (the frame times) runs up to two
+        # frames ahead of the wall clock of the samples, each frame slowed by its screenshot
+        frame_seconds = (fade[-1][0] - fade[0][0]) / (len(fade) - 1)
+        end_of_life = mean_t - mean_g / slope
+        self.assertGreater(end_of_life, 1.0 - 3 * frame_seconds - 0.02)
+        self.assertLess(end_of_life, 1.0 + frame_seconds + 0.02)
+        self.assertTrue(all(g == 0 for t, g in fade if t > 1.1))
+
+    def test_particles_without_life_are_never_drawn(self):
+        self.assertEqual(self.data["ghosts"], 0)
+
+
+class ParticlePoolAcrossRunsTest(unittest.TestCase):
+    def test_a_living_particle_continues_in_the_next_run(self):
+        result = run_scenario('''
+            import _tavlin, scenario as sc
+
+            def first_run():
+                _tavlin.spawn_particles(200, 200, 1, "#ffffff", 0, 4.0)
+                yield 5
+                sc.report("first", sc.screenshot().pixel(201, 201))
+
+            def second_run():
+                yield 5
+                sc.report("second", sc.screenshot().pixel(201, 201))
+
+            sc.play(first_run())
+            sc._state.update(done=False, wait=0)
+            sc.play(second_run())
+            ''', audio=False)
+        result.check()
+        first, second = result.data["first"], result.data["second"]
+        self.assertGreater(first[0], 200)
+        self.assertGreater(second[0], 0)  # still drawn, dimmer: its life went on
+        self.assertLess(second[0], first[0])
+        self.assertEqual(second[0], second[1])  # white, faded
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,279 @@
+// The draw pass against a real GL context: draw-call counts, the shader state it leaves,
+// the child limit, deep documents, and the GPU resources it releases with the window.
+// The suite starts its own Xvfb when no display is set, so it runs under plain ctest.
+#include <gtest/gtest.h>
+
+#include <csignal>     // kill for the Xvfb it started
+#include <cstdio>      // snprintf for the display name
+#include <cstdlib>     // getenv, setenv, malloc, free
+#include <deque>       // node storage that keeps addresses stable
+#include <map>         // child arrays by parent
+#include <new>         // std::bad_alloc of the counting operator new
+#include <string>      // socket path
+#include <sys/stat.h>  // stat, to wait for the X socket
+#include <sys/wait.h>  // waitpid
+#include <unistd.h>    // fork, execlp, usleep
+#include <vector>      // child arrays
+
+#include "document/node.h"        // Node, Style, DefaultStyle
+#include "host/frame_state.h"     // the frame-loop globals the pass reads and writes
+#include "render/camera_nodes.h"  // shared render texture state
+#include "render/draw_pass.h"     // DrawNode, current_shader, white_texture
+
+// The frame-loop globals live in the host library, which render tests do not link
+Node *document_root = nullptr;
+int layout_dirty = 0;
+int draw_call_count = 0;
+int particles_updated = 0;
+double tick_seconds = 0.0;
+
+// C++ allocations counted while `counting_allocations` is set
+static bool counting_allocations = false;
+static int allocation_count = 0;
+
+void *operator new(size_t size)
+{
+    if (counting_allocations) allocation_count += 1;
+    void *memory = std::malloc(size == 0? 1 : size);
+    if (memory == nullptr) throw std::bad_alloc();
+    return memory;
+}
+
+void operator delete(void *memory) noexcept { std::free(memory); }
+void operator delete(void *memory, size_t) noexcept { std::free(memory); }
+
+namespace {
+
+pid_t xvfb_pid = 0;
+
+// Starts Xvfb on a free display and points DISPLAY at it
+bool StartXvfb()
+{
+    for (int display = 150 + getpid() % 2000; display < 30000; display += 2003) {
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+        struct stat info;
+        if (stat(socket.c_str(), &info) == 0) continue;
+        char name[32];
+        std::snprintf(name, sizeof name, ":%d", display);
+        pid_t pid = fork();
+        if (pid == 0) {
+            execlp("Xvfb", "Xvfb", name, "-screen", "0", "640x480x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && stat(socket.c_str(), &info) != 0; i++) usleep(50000);
+        if (stat(socket.c_str(), &info) != 0) { kill(pid, SIGTERM); waitpid(pid, nullptr, 0); continue; }
+        xvfb_pid = pid;
+        setenv("DISPLAY", name, 1);
+        return true;
+    }
+    return false;
+}
+
+// Owns the nodes of one hand-built tree
+struct Tree {
+    std::deque<Node> nodes;
+    std::map<Node *, std::vector<Node *>> child_arrays;
+
+    Node *Add(Node *parent, NodeKind kind)
+    {
+        Node &node = nodes.emplace_back();
+        node = Node{};
+        node.id = node.class_name = node.text = node.src = EMPTY_TEXT;
+        node.kind = kind;
+        node.visible = 1;
+        node.thickness = 1.0f;
+        node.color = WHITE;
+        node.style = DefaultStyle();
+        node.hover_style = node.style;
+        node.layout_box = Rectangle{ 10, 10, 40, 20 };
+        if (parent != nullptr) {
+            std::vector<Node *> &array = child_arrays[parent];
+            array.push_back(&node);
+            parent->children = array.data();
+            parent->child_count = parent->child_capacity = static_cast<int32_t>(array.size());
+            node.parent = parent;
+        }
+        return &node;
+    }
+};
+
+// Draws one frame of a tree and returns its draw-call count
+int DrawFrame(Node *root)
+{
+    BeginDrawing();
+    ClearBackground(BLACK);
+    draw_call_count = 0;
+    particles_updated = 1;  // no particles: only the tree's draws are counted
+    DrawNode(root);
+    EndDrawing();
+    return draw_call_count;
+}
+
+class DrawPassTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("DISPLAY") == nullptr) {
+            ASSERT_TRUE(StartXvfb());
+        }
+        SetTraceLogLevel(LOG_WARNING);
+        InitWindow(200, 100, "draw pass test");
+        ASSERT_TRUE(IsWindowReady());
+    }
+    static void TearDownTestSuite()
+    {
+        ReleaseDrawResources();
+        CloseWindow();
+        if (xvfb_pid != 0) { kill(xvfb_pid, SIGTERM); waitpid(xvfb_pid, nullptr, 0); }
+    }
+};
+
+TEST_F(DrawPassTest, ButtonCountsBackgroundTextAndBorder)
+{
+    struct Case { unsigned char background_alpha; const char *text; float border; int calls; };
+    const Case cases[] = {
+        { 255, "OK", 2.0f, 3 },
+        { 0, "OK", 2.0f, 2 },
+        { 255, "", 0.0f, 1 },
+    };
+    for (const Case &c : cases) {
+        Tree tree;
+        Node *button = tree.Add(nullptr, NODE_BUTTON);
+        button->text = c.text;
+        button->style.background_color = Color{ 200, 0, 0, c.background_alpha };
+        button->style.border_width = c.border;
+        button->style.border_color = WHITE;
+        EXPECT_EQ(DrawFrame(button), c.calls) << "alpha " << int(c.background_alpha) << " text '" << c.text << "'";
+    }
+}
+
+TEST_F(DrawPassTest, EveryKindCountsItsOwnDraws)
+{
+    Tree tree;
+    Node *root = tree.Add(nullptr, NODE_CONTAINER);
+    root->style.background_color = RED;                      // 1
+    tree.Add(root, NODE_CIRCLE);                              // 1
+    tree.Add(root, NODE_LINE);                                // 1
+    Node *text = tree.Add(root, NODE_TEXT);
+    text->text = "hi";                                        // 1
+    tree.Add(root, NODE_TEXT);                                // empty text: 0
+    Node *audio = tree.Add(root, NODE_AUDIO);
+    audio->style.border_width = 1.0f;
+    audio->style.border_color = WHITE;                        // its border: 1
+    Node *image = tree.Add(root, NODE_IMAGE);
+    image->src = "no such image.png";                         // failed texture: 0
+    Node *hidden = tree.Add(root, NODE_CONTAINER);
+    hidden->visible = 0;
+    hidden->style.background_color = RED;
+    tree.Add(hidden, NODE_CIRCLE);                            // hidden subtree: 0
+    EXPECT_EQ(DrawFrame(root), 5);
+}
+
+TEST_F(DrawPassTest, CameraNodeCountsBorderAndTexturedQuad)
+{
+    Tree tree;
+    Node *view = tree.Add(nullptr, NODE_TEXT);
+    view->camera = 1;
+    view->text = "never drawn";
+    view->style.background_color = RED;
+    view->style.border_width = 2.0f;
+    view->style.border_color = WHITE;
+    EXPECT_EQ(DrawFrame(view), 1);
+    view->style.shader_path = "no such shader.fs";  // raylib gives its default shader
+    EXPECT_EQ(DrawFrame(view), 2);
+    EXPECT_EQ(shared_render_texture_loaded, 1);
+    EXPECT_EQ(shared_render_width, 40);
+    EXPECT_EQ(shared_render_height, 20);
+    view->layout_box = Rectangle{ 0, 0, 0, 0 };
+    EXPECT_EQ(DrawFrame(view), 2);
+    EXPECT_EQ(shared_render_width, 800);
+    EXPECT_EQ(shared_render_height, 600);
+}
+
+TEST_F(DrawPassTest, InvisibleRootLeavesTheShaderStateAlone)
+{
+    Tree tree;
+    Node *root = tree.Add(nullptr, NODE_CONTAINER);
+    root->visible = 0;
+    root->style.background_color = RED;
+    current_shader.id = 77;  // as if a mode were begun: the pass must not touch it
+    EXPECT_EQ(DrawFrame(root), 0);
+    EXPECT_EQ(current_shader.id, 77u);
+    current_shader = Shader{};
+}
+
+TEST_F(DrawPassTest, RootEndsAShaderModeStillInForce)
+{
+    Tree tree;
+    Node *root = tree.Add(nullptr, NODE_CONTAINER);
+    root->style.background_color = RED;
+    root->style.shader_path = "no such shader.fs";
+    EXPECT_EQ(DrawFrame(root), 1);
+    EXPECT_EQ(current_shader.id, 0u);
+    EXPECT_NE(white_texture.id, 0u);  // the textured background made it
+    unsigned int made = white_texture.id;
+    DrawFrame(root);
+    EXPECT_EQ(white_texture.id, made);  // and reuses it
+}
+
+TEST_F(DrawPassTest, OnlyTheFirst1024ChildrenAreDrawn)
+{
+    Tree tree;
+    Node *root = tree.Add(nullptr, NODE_CONTAINER);
+    for (int i = 0; i < 1500; i++) {
+        Node *child = tree.Add(root, NODE_CONTAINER);
+        child->style.background_color = RED;
+        child->style.z_index = 1500 - i;  // reversed order: every frame sorts
+    }
+    EXPECT_EQ(DrawFrame(root), 1024);
+}
+
+TEST_F(DrawPassTest, DeepDocumentsAreDrawnWholeFrameAfterFrame)
+{
+    // Deeper than the markup loader's 256 open elements, with wide levels on the way
+    Tree tree;
+    Node *root = tree.Add(nullptr, NODE_CONTAINER);
+    Node *level = root;
+    int expected = 0;
+    for (int depth = 0; depth < 300; depth++) {
+        for (int i = 0; i < 3; i++) {
+            Node *leaf = tree.Add(level, NODE_CONTAINER);
+            leaf->style.background_color = RED;
+            leaf->style.z_index = -i;
+            expected += 1;
+        }
+        level = tree.Add(level, NODE_CONTAINER);
+        level->style.z_index = -5;  // drawn first among its siblings
+        level->style.background_color = BLUE;
+        expected += 1;
+    }
+    EXPECT_EQ(DrawFrame(root), expected);
+    // The ordering arrays of the first frame serve the next one: no allocation
+    allocation_count = 0;
+    counting_allocations = true;
+    int warm = DrawFrame(root);
+    counting_allocations = false;
+    EXPECT_EQ(warm, expected);
+    EXPECT_EQ(allocation_count, 0);
+}
+
+TEST_F(DrawPassTest, ReleaseForgetsTheTexturesOfTheContext)
+{
+    Tree tree;
+    Node *root = tree.Add(nullptr, NODE_CONTAINER);
+    root->style.background_color = RED;
+    root->style.shader_path = "no such shader.fs";
+    DrawFrame(root);
+    Node *view = tree.Add(nullptr, NODE_CONTAINER);
+    view->camera = 1;
+    view->style.shader_path = "no such shader.fs";
+    DrawFrame(view);
+    ASSERT_NE(white_texture.id, 0u);
+    ASSERT_EQ(shared_render_texture_loaded, 1);
+    ReleaseDrawResources();
+    EXPECT_EQ(white_texture.id, 0u);
+    EXPECT_EQ(shared_render_texture_loaded, 0);
+    EXPECT_EQ(shared_render_texture.id, 0u);
+}
+
+}  // namespace

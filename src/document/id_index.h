@@ -8,6 +8,8 @@
 *     - Ids need not be unique; a lookup finds the entry entered first.
 *     - Removal re-enters the rest of the cluster, so every entry stays reachable from its
 *       home slot without passing an empty one.
+*     - IdIndexRemove takes the first entry of a text; IdIndexRemoveNode (used for replaced
+*       ids and removed subtrees) takes the node's own entry even when ids are shared.
 *     - The KeyError of a miss is raised by FindNode (host/node_lookup.h).
 *
 **********************************************************************************************/
@@ -44,6 +46,8 @@ extern std::array<IdIndexSlot, ID_INDEX_SIZE> id_index;
 void IdIndexInsert(Node *node);
 // Removes the first entry stored under `id`, keeping the rest of its cluster reachable
 void IdIndexRemove(const char *id);
+// Removes the node's own entry (its id and the node both match); others sharing the id stay
+void IdIndexRemoveNode(Node *node);
 // Removes the ids of a node and its descendants and empties each visited child list
 void IdIndexRemoveSubtree(Node *node);
 // Empties every slot

@@ -21,7 +21,7 @@
 #include "document/color_parser.h"      // ParseColor for the color attribute
 #include "document/file_buffer.h"       // ReadFileBuffer
 #include "document/hash.h"              // Fnv1a32Bytes for class words
-#include "document/id_index.h"          // IdIndexClear, IdIndexInsert, IdIndexRemove
+#include "document/id_index.h"          // IdIndexClear, IdIndexInsert, IdIndexRemoveNode
 #include "document/node.h"              // Node, DefaultStyle, NodeAppendChild
 #include "document/style_properties.h"  // FindStyleProperty, RunSetterOnBothStyles
 
@@ -41,6 +41,7 @@ struct MarkupScan {
     Node *root;               // last element completed while nothing was open
     const char *line_cursor;  // bytes before this one have been counted for line numbers
     int32_t line;             // 1 + LF bytes before `line_cursor`
+    const char *no_comment_end;  // no "-->" starts at or after this byte; null until a search fails
 };
 
 //----------------------------------------------------------------------------------
@@ -189,7 +190,7 @@ static void ApplyAttribute(Node *node, const char *name, const char *value)
     if (std::strcmp(name, "id") == 0) {
         const char *copy = DocumentArenaCopyText(value, std::strlen(value));
         if (copy == nullptr) return;
-        IdIndexRemove(node->id);
+        IdIndexRemoveNode(node);
         node->id = copy;
         IdIndexInsert(node);
     } else if (std::strcmp(name, "class") == 0) {
@@ -304,6 +305,7 @@ static Node *ScanMarkup(const char *text)
     scan.root = nullptr;
     scan.line_cursor = text;
     scan.line = 1;
+    scan.no_comment_end = nullptr;
 
     const char *&c = scan.cursor;
     while (*c != '\0') {
@@ -312,8 +314,11 @@ static Node *ScanMarkup(const char *text)
         if (*c != '<') { c++; continue; }
 
         if (c[1] == '!' && c[2] == '-' && c[3] == '-') {
-            // NOTE: an unterminated comment skips only its opening bytes
-            const char *end = std::strstr(c + 4, "-->");
+            // NOTE: an unterminated comment skips only its opening bytes. A failed search
+            // holds for every later start too, so it is not repeated (no quadratic scan)
+            const char *end = nullptr;
+            if (scan.no_comment_end == nullptr || c + 4 < scan.no_comment_end) end = std::strstr(c + 4, "-->");
+            if (end == nullptr && scan.no_comment_end == nullptr) scan.no_comment_end = c + 4;
             c = (end != nullptr)? end + 3 : c + 4;
         } else if (c[1] == '!') {
             c += 2;

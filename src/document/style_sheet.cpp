@@ -53,10 +53,16 @@ static void KeepToken(const char *start, const char *end, char *out, size_t limi
 }
 
 // Past a comment opened at `c` ("/*"): after the closing "*/", or after the opening bytes alone
-static const char *SkipComment(const char *c)
+static const char *SkipComment(const char *c, const char *&no_comment_end)
 {
+    // NOTE: a failed search holds for every later start too, so it is not repeated
+    if (no_comment_end != nullptr && c + 2 >= no_comment_end) return c + 2;
     const char *end = std::strstr(c + 2, "*/");
-    return (end != nullptr)? end + 2 : c + 2;
+    if (end == nullptr) {
+        no_comment_end = c + 2;
+        return c + 2;
+    }
+    return end + 2;
 }
 
 // Fills the next table record from a selector token, a property and a trimmed value
@@ -93,13 +99,13 @@ static void AppendRule(const char *selector_token, const char *property, const c
 }
 
 // Reads the declarations of one block (after its '{') up to its '}' or the end of the text
-static const char *ReadBlock(const char *c, const char *selector_token)
+static const char *ReadBlock(const char *c, const char *selector_token, const char *&no_comment_end)
 {
     for (;;) {
         while (IsWhitespace(*c) || *c == ';') c++;
         if (*c == '\0') return c;
         if (*c == '}') return c + 1;
-        if (c[0] == '/' && c[1] == '*') { c = SkipComment(c); continue; }
+        if (c[0] == '/' && c[1] == '*') { c = SkipComment(c, no_comment_end); continue; }
 
         const char *start = c;
         while (*c != '\0' && *c != ':' && !IsWhitespace(*c)) c++;
@@ -130,10 +136,11 @@ static const char *ReadBlock(const char *c, const char *selector_token)
 // One forward pass over the sheet, appending a rule for every usable declaration
 static void ScanStyleSheet(const char *c)
 {
+    const char *no_comment_end = nullptr;  // no "*/" starts at or after this byte, once known
     while (*c != '\0') {
         while (IsWhitespace(*c)) c++;
         if (*c == '\0') break;
-        if (c[0] == '/' && c[1] == '*') { c = SkipComment(c); continue; }
+        if (c[0] == '/' && c[1] == '*') { c = SkipComment(c, no_comment_end); continue; }
 
         const char *start = c;
         while (*c != '\0' && *c != '{' && !IsWhitespace(*c)) c++;
@@ -142,7 +149,7 @@ static void ScanStyleSheet(const char *c)
 
         const char *brace = std::strchr(c, '{');
         if (brace == nullptr) break;
-        c = ReadBlock(brace + 1, selector_token);
+        c = ReadBlock(brace + 1, selector_token, no_comment_end);
     }
 }
 

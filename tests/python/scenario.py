@@ -131,8 +131,9 @@ def run_scenario(script, files=None, argv=(), timeout=120, audio=True, keep=Fals
         else:
             env.pop("ALSA_CONFIG_PATH", None)
 
-        # NOTE: a random first display number keeps parallel xvfb-run -a calls from racing
-        command = ["xvfb-run", "-a", "-n", str(random.randint(100, 30000)), "-s", "-screen 0 " + SCREEN,
+        # NOTE: a random first display number keeps parallel xvfb-run -a calls from racing;
+        # -noreset keeps the server up between two run() calls of one script
+        command = ["xvfb-run", "-a", "-n", str(random.randint(100, 30000)), "-s", "-screen 0 " + SCREEN + " -noreset",
                    sys.executable, script_path, *argv]
         try:
             proc = subprocess.run(command, cwd=workdir, env=env, capture_output=True, text=True,

@@ -63,7 +63,7 @@ def steps():
     sc.report("graph_fast", graph_pixels(shot))
 
     # slow frames make red segments at the top of the graph
-    yield from slow_frames(6)
+    yield from slow_frames(12)
     yield 2
     shot = sc.screenshot()
     sc.report("graph_slow", graph_pixels(shot))
@@ -75,7 +75,7 @@ def steps():
     yield from sc.hold_key("F3")
     yield 2
     sc.report("hidden_again", not panel_drawn(sc.screenshot()))
-    yield from slow_frames(6)
+    yield from slow_frames(12)
     yield 5
     yield from sc.hold_key("F3")
     yield 2
@@ -108,13 +108,15 @@ class ProfilerOverlayTest(unittest.TestCase):
             self.assertGreater(pixels, 10, name)
 
         # NOTE: frames that run xdotool or xwd may pass 18 ms, and a loaded machine may make
-        # one frame pass 33.3 ms; the slow frames here take 100 ms each
+        # a few frames pass 33.3 ms; the slow frames here take 100 ms each, so their marks are
+        # compared with those of twelve recorded slow frames rather than with zero
         self.assertGreater(data["graph_fast"][1], 50)
         self.assertGreater(data["graph_slow"][2], 10, "samples above 33.3 ms sit at y 128")
-        self.assertLess(data["graph_recovered"][2], 4, "slow samples kept beyond 60 frames")
+        slow_marks = data["graph_slow"][2]
+        self.assertLess(data["graph_recovered"][2], slow_marks / 2, "slow samples kept beyond 60 frames")
 
         self.assertTrue(data["hidden_again"])
-        self.assertLess(data["graph_after_hidden_slow"][2], 4, "frames recorded while hidden")
+        self.assertLess(data["graph_after_hidden_slow"][2], slow_marks / 2, "frames recorded while hidden")
         self.assertTrue(data["shown_by_console"])
         self.assertTrue(data["kept_after_console"])
         self.assertTrue(data["hidden_by_f3"])

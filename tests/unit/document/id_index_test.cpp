@@ -202,4 +202,47 @@ TEST(IdIndexDocument, RemoveSubtreeTakesOutDescendantsAndEmptiesChildLists)
     EXPECT_NE(IdIndexLookup("other"), nullptr);
 }
 
+TEST(IdIndexDocument, ReplacedIdTakesOutOnlyTheNodesOwnEntry)
+{
+    // The second text first enters "a" and then replaces it; the first text keeps "a"
+    Node *root = LoadLayoutText("<div><text id='a'/><text id='a' id='b'/></div>");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(IdIndexLookup("a"), root->children[0]);
+    EXPECT_EQ(IdIndexLookup("b"), root->children[1]);
+
+    // An automatic id that an earlier node took as its own: the earlier one stays found
+    root = LoadLayoutText("<div><text id='__node_3'/><text id='t'/></div>");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(IdIndexLookup("__node_3"), root->children[0]);
+}
+
+TEST(IdIndexDocument, RemovedSubtreeLeavesNodesThatShareItsIds)
+{
+    std::string long_id(70, 'L');
+    Node *root = LoadLayoutText("<div><text id='x'/><div id='sub'><text id='x'/><text id='" + long_id + "'/></div></div>");
+    ASSERT_NE(root, nullptr);
+    Node *sub = IdIndexLookup("sub");
+    ASSERT_NE(sub, nullptr);
+    Node *long_node = sub->children[1];
+    ASSERT_EQ(IdIndexLookup(std::string(63, 'L').c_str()), long_node);
+    IdIndexRemoveSubtree(sub);
+    EXPECT_EQ(IdIndexLookup("x"), root->children[0]);
+    EXPECT_EQ(IdIndexLookup(std::string(63, 'L').c_str()), nullptr);  // its cut entry went too
+    EXPECT_EQ(IdIndexLookup("sub"), nullptr);
+}
+
+TEST_F(IdIndexTest, RemoveNodeIgnoresOtherNodesWithTheSameId)
+{
+    Node a = {}, b = {};
+    a.id = "same";
+    b.id = "same";
+    IdIndexInsert(&a);
+    IdIndexInsert(&b);
+    IdIndexRemoveNode(&b);
+    EXPECT_EQ(IdIndexLookup("same"), &a);
+    EXPECT_EQ(SlotOf(&b), -1);
+    IdIndexRemoveNode(&b);  // no longer entered: nothing changes
+    EXPECT_EQ(IdIndexLookup("same"), &a);
+}
+
 }  // namespace

@@ -146,6 +146,11 @@ TEST(LoadLayout, CommentsAndDeclarations)
     ASSERT_NE(root, nullptr);  // unterminated: read on after its opening bytes
     EXPECT_STREQ(root->id, "a");
 
+    root = LoadLayoutText("<!--<!--<div id='c'><!--<text/>");  // each unterminated opening is skipped
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->id, "c");
+    EXPECT_EQ(root->child_count, 1);
+
     root = LoadLayoutText("<!DOCTYPE html>\n<!-- x --><div id='b'><!-- <text/> --></div>");
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root->id, "b");

@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RuleScanTest, testing::Values(
     RuleCase{ "empty_value", "p { color: ; width: 5 }", 1, "p", 0, 0, 0, 1, "width", "5" },
     RuleCase{ "no_selector", "{ color: red; width: 1 }", 0, "", 0, 0, 0, 0, "", "" },
     RuleCase{ "unterminated_comment", "/* x .a { color: red }", 1, "x", 0, 0, 0, 1, "color", "red" },
+    RuleCase{ "unterminated_comments", "/* /* x { /* width: 1 }", 1, "x", 0, 0, 0, 1, "width", "1" },
     RuleCase{ "comment_in_block", "p { /* width: 9; */ height: 2; }", 1, "p", 0, 0, 0, 1, "height", "2" },
     RuleCase{ "byte_order_mark", "\xEF\xBB\xBF.a { width: 1 }", 1, "\xEF\xBB\xBF.a", 0, 0, 0, 1, "width", "1" },
     RuleCase{ "value_trimmed", "p {\twidth:\t \r\n 7 \r\n}", 1, "p", 0, 0, 0, 1, "width", "7" },

@@ -145,7 +145,7 @@ TEST_F(DocumentLifecycle, HoverReportsOnlyChangesOfNodesWithAHoverStyle)
     Node *plain = IdIndexLookup("plain");
     Node *styled = IdIndexLookup("styled");
     Node *below = IdIndexLookup("below");
-    styled->layout_box.x = 50.0f;  // away from the mouse
+    ASSERT_FLOAT_EQ(styled->layout_box.y, 10.0f);  // below plain, away from the mouse
     below->hovered = 1;
 
     // root and plain become hovered; neither has a hover style
@@ -155,7 +155,7 @@ TEST_F(DocumentLifecycle, HoverReportsOnlyChangesOfNodesWithAHoverStyle)
     EXPECT_EQ(styled->hovered, 0);
     EXPECT_EQ(below->hovered, 1);  // under a hidden node: not visited
 
-    styled->layout_box.x = 0.0f;
+    styled->layout_box.y = 0.0f;
     EXPECT_EQ(UpdateHover(document_root), 1);
     EXPECT_EQ(styled->hovered, 1);
     EXPECT_EQ(UpdateHover(document_root), 0);  // no change since

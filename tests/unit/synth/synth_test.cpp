@@ -263,6 +263,40 @@ TEST_F(SynthTest, NoiseVoicesDrawFromOneGeneratorInVoiceOrder)
     EXPECT_EQ(noise_rng_state, state);
 }
 
+TEST_F(SynthTest, LowPassFilterSmoothsTheWave)
+{
+    // A 1 Hz square stays at +1 for half a second: the filter output climbs towards it
+    Start(1.0f, 1.0f, WAVE_SQUARE, FLAT_ENVELOPE, -1.0f, 1000.0f);
+    std::vector<float> out = Render(3);
+    const float c = synth_voices[0].filter_coefficient;
+    float state = c;
+    EXPECT_NEAR(out[0], state * VOICE_GAIN, 1e-7f);
+    state += (1.0f - state) * c;
+    EXPECT_NEAR(out[2], state * VOICE_GAIN, 1e-7f);
+    EXPECT_FLOAT_EQ(synth_voices[0].filter_state, state + (1.0f - state) * c);
+}
+
+TEST_F(SynthTest, TremoloSwingsTheLevelAndInvertsBeyondDepthOne)
+{
+    // A 1 Hz square is +1 for the whole buffer, so the output is the amplitude itself
+    struct Case { float depth; float lowest; float highest; };
+    const Case cases[] = { { 1.0f, 0.0f, 1.0f }, { 2.0f, -1.0f, 1.0f } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.depth);
+        synth_voices = {};
+        Envelope flat = FLAT_ENVELOPE;
+        SynthStartVoice(1.0f, 1.0f, WAVE_SQUARE, &flat, 0.0f, 0.0f, 0.0f, 441.0f, c.depth, 0.0f, -1.0f);
+        std::vector<float> out = Render(200);  // two tremolo periods
+        float lowest = 1.0f, highest = -1.0f;
+        for (unsigned int f = 0; f < 200; f++) {
+            lowest = std::min(lowest, out[2 * f] / VOICE_GAIN);
+            highest = std::max(highest, out[2 * f] / VOICE_GAIN);
+        }
+        EXPECT_NEAR(lowest, c.lowest, 2e-3f);
+        EXPECT_NEAR(highest, c.highest, 2e-3f);
+    }
+}
+
 TEST_F(SynthTest, SumOfManyVoicesIsClipped)
 {
     for (int i = 0; i < MAX_SYNTH_VOICES; i++) Start(100.0f, 1.0f, WAVE_SQUARE, FLAT_ENVELOPE, 0.0f);

@@ -15,7 +15,7 @@
 *   NOTES:
 *     - The counts are kept apart for the "main" thread (the one that last called
 *       alloc_counter_reset) and for all other threads (audio, GL driver workers).
-*     - While tracing is on, every counted call also stores its call stack (glibc's
+*     - While tracing is on, every counted allocation (not free) also stores its call stack (glibc's
 *       backtrace) into a fixed table, so the caller can tell the engine's allocations from
 *       those of Python, Mesa or X11. The table never grows; calls beyond it are only counted.
 *     - NOTE: backtrace() may itself allocate on its first use (it loads libgcc_s), so it is
@@ -44,7 +44,7 @@ enum {
 };
 enum { THREAD_MAIN = 0, THREAD_OTHER = 1, THREAD_ROLES = 2 };
 #define ALLOC_COUNTER_SLOTS (THREAD_ROLES * CALL_KINDS)  // size of the array alloc_counter_read fills
-#define TRACE_CAPACITY 32768   // traced calls kept between two resets
+#define TRACE_CAPACITY 65536   // traced calls kept between two resets
 #define TRACE_DEPTH 40         // frames kept per traced call
 
 //----------------------------------------------------------------------------------
@@ -54,7 +54,7 @@ enum { THREAD_MAIN = 0, THREAD_OTHER = 1, THREAD_ROLES = 2 };
 typedef struct AllocTrace {
     uint32_t role;         // THREAD_MAIN or THREAD_OTHER
     uint32_t kind;         // CALL_MALLOC ... CALL_FREE
-    uint64_t size;         // bytes asked for (0 for free)
+    uint64_t size;         // bytes asked for
     uint32_t depth;        // frames in `frames`
     uint32_t unused;
     void *frames[TRACE_DEPTH];
@@ -63,6 +63,7 @@ typedef struct AllocTrace {
 //----------------------------------------------------------------------------------
 // Globals
 //----------------------------------------------------------------------------------
+// glibc's allocator behind its public names; every stand-in below ends in one of these
 extern void *__libc_malloc(size_t size);
 extern void *__libc_calloc(size_t count, size_t size);
 extern void *__libc_realloc(void *pointer, size_t size);
@@ -75,7 +76,9 @@ static int main_thread_known = 0;
 static int tracing = 0;              // 1 while calls are traced
 static uint64_t trace_next = 0;      // next slot of trace_table; may pass TRACE_CAPACITY
 static AllocTrace trace_table[TRACE_CAPACITY];
-static __thread int in_hook = 0;     // guards backtrace's own allocations
+// NOTE: initial-exec TLS lives in the static block of a preloaded library, so reading it never
+// calls __tls_get_addr, which could allocate and come back here
+static __thread int in_hook __attribute__((tls_model("initial-exec"))) = 0;  // guards backtrace's own allocations
 
 //----------------------------------------------------------------------------------
 // Functions
@@ -86,7 +89,7 @@ static void CountCall(int kind, size_t size)
     int role = (__atomic_load_n(&main_thread_known, __ATOMIC_ACQUIRE) && pthread_equal(pthread_self(), main_thread))?
         THREAD_MAIN : THREAD_OTHER;
     __atomic_fetch_add(&counts[role][kind], 1, __ATOMIC_RELAXED);
-    if (!__atomic_load_n(&tracing, __ATOMIC_RELAXED) || in_hook) return;
+    if (kind == CALL_FREE || !__atomic_load_n(&tracing, __ATOMIC_RELAXED) || in_hook) return;
     uint64_t slot = __atomic_fetch_add(&trace_next, 1, __ATOMIC_RELAXED);
     if (slot >= TRACE_CAPACITY) return;
     in_hook = 1;
@@ -108,24 +111,28 @@ __attribute__((constructor)) static void PrimeBacktrace(void)
     in_hook = 0;
 }
 
+// Counted malloc (operator new arrives here too)
 void *malloc(size_t size)
 {
     CountCall(CALL_MALLOC, size);
     return __libc_malloc(size);
 }
 
+// Counted calloc
 void *calloc(size_t count, size_t size)
 {
     CountCall(CALL_CALLOC, count * size);
     return __libc_calloc(count, size);
 }
 
+// Counted realloc
 void *realloc(void *pointer, size_t size)
 {
     CountCall(CALL_REALLOC, size);
     return __libc_realloc(pointer, size);
 }
 
+// Counted reallocarray, with its overflow check
 void *reallocarray(void *pointer, size_t count, size_t size)
 {
     size_t total;
@@ -137,6 +144,7 @@ void *reallocarray(void *pointer, size_t count, size_t size)
     return __libc_realloc(pointer, total);
 }
 
+// Counted free; freeing null is no heap call and is not counted
 void free(void *pointer)
 {
     if (pointer == NULL) return;
@@ -144,18 +152,21 @@ void free(void *pointer)
     __libc_free(pointer);
 }
 
+// Counted memalign
 void *memalign(size_t alignment, size_t size)
 {
     CountCall(CALL_ALIGNED, size);
     return __libc_memalign(alignment, size);
 }
 
+// Counted aligned_alloc
 void *aligned_alloc(size_t alignment, size_t size)
 {
     CountCall(CALL_ALIGNED, size);
     return __libc_memalign(alignment, size);
 }
 
+// Counted posix_memalign, with its alignment check
 int posix_memalign(void **result, size_t alignment, size_t size)
 {
     if (alignment < sizeof(void *) || (alignment & (alignment - 1)) != 0) return EINVAL;
@@ -166,12 +177,14 @@ int posix_memalign(void **result, size_t alignment, size_t size)
     return 0;
 }
 
+// Counted valloc (page-aligned)
 void *valloc(size_t size)
 {
     CountCall(CALL_ALIGNED, size);
     return __libc_memalign(4096, size);
 }
 
+// Counted pvalloc (page-aligned, whole pages)
 void *pvalloc(size_t size)
 {
     CountCall(CALL_ALIGNED, size);

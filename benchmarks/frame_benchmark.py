@@ -1,6 +1,7 @@
 """Frame-rate and heap-allocation benchmark of the engine, run by hand (not by ctest).
 
-    python3.13 benchmarks/frame_benchmark.py [--build DIR] [--frames N] [--batch N] [--json FILE]
+    python3.13 benchmarks/frame_benchmark.py [--build DIR] [--frames N] [--rows N] [--batch N]
+                                             [--ladder] [--all-stacks] [--json FILE]
 
 Runs the engine under `xvfb-run -a` (through tests/python/scenario.py, audio captured so that
 the audio thread really runs) with "--benchmark" in sys.argv, so there is no frame cap, on a
@@ -13,8 +14,9 @@ Phases, each after a warm-up:
   idle     the tick callback only reads the counters;
   api      the tick callback also moves nodes, changes a text and a style, asks collisions,
            spawns particles and calls batch_process, as a small game would;
-  traced   the same two phases again with call stacks recorded for every heap call, to tell
-           the engine's own allocations from Python's, Mesa's and X11's;
+  traced   the same two phases again, and idle frames with the console open too, with the call
+           stack of every allocation recorded, to tell the engine's own allocations from
+           Python's, Mesa's and X11's;
   batch    one batch_process call with --batch updates of each kind and --batch queries;
   reload   three hot reloads (os.utime on both files), counting the document arena's blocks.
 
@@ -37,6 +39,7 @@ import scenario  # noqa: E402  (the test harness: xvfb-run, audio capture, frame
 GRID_ROWS = 12
 GRID_COLUMNS = 8
 MOVERS = 12
+TRACE_FRAMES = 30   # frames of each traced phase (every allocation's call stack is kept)
 
 
 # ------------------------------------------------------------------------------------------
@@ -121,13 +124,13 @@ circle { margin: 2; }
 # ------------------------------------------------------------------------------------------
 
 INNER = r'''
-import bisect, ctypes, os, sys, time
+import bisect, ctypes, os, subprocess, sys, time
 
 COUNTER = %(counter)r
 FRAMES = %(frames)d
 BATCH = %(batch)d
 GRID_ROWS, GRID_COLUMNS, MOVERS = %(grid_rows)d, %(grid_columns)d, %(movers)d
-TRACE_FRAMES = 60
+TRACE_FRAMES = %(trace_frames)d
 
 # NOTE: the counter is preloaded into this process only (not into xvfb-run and Xvfb): the
 # script starts itself again with LD_PRELOAD set; the process id, and so the window, stay
@@ -163,7 +166,7 @@ class Arena(ctypes.Structure):
 # The engine's globals are hidden symbols: their addresses come from the module's symbol table
 MODULE = os.path.realpath(_tavlin.__file__)
 symbols = {}
-for line in os.popen("nm --defined-only " + MODULE).read().splitlines():
+for line in subprocess.run(["nm", "--defined-only", MODULE], capture_output=True, text=True).stdout.splitlines():
     parts = line.split()
     if len(parts) == 3:
         symbols[parts[2]] = int(parts[0], 16)
@@ -184,6 +187,7 @@ def mappings():
 base = min(start for start, end, offset, path in mappings() if path == MODULE and offset == 0)
 draw_call_count = ctypes.c_int.from_address(base + symbols["draw_call_count"])
 profiler_visible = ctypes.c_int.from_address(base + symbols["profiler_visible"])
+console_open = ctypes.c_int.from_address(base + symbols["console_open"])
 particle_count = ctypes.c_int32.from_address(base + symbols["particle_count"])
 document_arena = Arena.from_address(base + symbols["document_arena"])
 
@@ -288,7 +292,8 @@ def batch_call():
     positions = {cells[n %% len(cells)] if n >= MOVERS else mover_ids[n]: (float(n), float(n * 2)) for n in range(BATCH)}
     text_updates = {labels[n %% len(labels)]: "batch %%d" %% n for n in range(BATCH)}
     visibility = {dots[n %% len(dots)]: n %% 2 == 0 for n in range(BATCH)}
-    collisions = [(mover_ids[n %% MOVERS], mover_ids[(n + 1) %% MOVERS] if n %% 2 else "cards") for n in range(BATCH)]
+    partners = ["enemies", "cards"] + mover_ids   # one group query or pair query per cell and partner
+    collisions = [(cells[n %% len(cells)], partners[n // len(cells) %% len(partners)]) for n in range(BATCH)]
     blocks_before = arena_blocks()
     reset_counts(True)
     result = _tavlin.batch_process(positions, text_updates, visibility, collisions)
@@ -315,6 +320,12 @@ def steps():
     yield from frame_phase("api", FRAMES, game_work)
     yield from frame_phase("idle_traced", TRACE_FRAMES, trace=True)
     yield from frame_phase("api_traced", TRACE_FRAMES, game_work, trace=True)
+    yield from sc.hold_key("F1")                     # the console too, with a typed line
+    sc.type_text("1+1")
+    yield 10
+    sc.check(console_open.value == 1, "F1 did not open the console")
+    yield from frame_phase("console_traced", TRACE_FRAMES, trace=True)
+    yield from sc.hold_key("F1")
     yield 2
     batch_call()
     yield 2
@@ -365,6 +376,176 @@ def steps():
 
 sc.play(steps(), max_frames=100000, layout="layout.html", style="styles.css", width=800, height=600)
 '''
+
+
+# The relayout count: the same document under gdb, which counts the measure passes of the root
+RELAYOUT_GDB = r"""
+set pagination off
+set confirm off
+set breakpoint pending on
+handle SIGPIPE SIGUSR1 SIGUSR2 SIGCHLD nostop noprint pass
+set $passes = 0
+break 'MeasureNode(Node*)' if $rdi == *(long *)&document_root
+commands
+  silent
+  set $passes = $passes + 1
+  continue
+end
+set $flushes = 0
+set $gl_draws = 0
+break rlDrawRenderBatch
+commands
+  silent
+  set $flushes = $flushes + 1
+  # NOTE: rlRenderBatch.drawCounter (rlgl.h), one glDrawArrays per entry
+  set $gl_draws = $gl_draws + *(int *)($rdi + 24)
+  continue
+end
+break 'get_mouse_y(_object*, _object*)'
+commands
+  silent
+  printf "RELAYOUTS %d %d %d\n", $passes, $flushes, $gl_draws
+  set $passes = 0
+  set $flushes = 0
+  set $gl_draws = 0
+  continue
+end
+run
+"""
+
+RELAYOUT_INNER = r"""
+import os, sys
+# NOTE: the script starts itself again under gdb; the engine's process is then gdb's child
+if not os.environ.get("TAVLIN_BENCH_UNDER_GDB"):
+    env = dict(os.environ, TAVLIN_BENCH_UNDER_GDB="1")
+    os.execvpe("gdb", ["gdb", "-q", "-batch", "-x", "relayouts.gdb", "--args", sys.executable] + sys.argv, env)
+import _tavlin
+import scenario as sc
+
+BATCH = %(batch)d
+cells = ["cell_%%d_%%d" %% (r, c) for r in range(%(grid_rows)d) for c in range(%(grid_columns)d)]
+labels = ["label_%%d_%%d" %% (r, c) for r in range(%(grid_rows)d) for c in range(%(grid_columns)d)]
+cases = []
+
+
+def measured(name, call):
+    _tavlin.get_mouse_y()   # gdb prints and zeroes its count of the root's measure passes
+    call()
+    _tavlin.get_mouse_y()
+    cases.append(name)
+
+
+def big_batch():
+    _tavlin.batch_process({cells[n %% len(cells)]: (float(n), 1.0) for n in range(BATCH)},
+                          {labels[n %% len(labels)]: "relayout %%d" %% n for n in range(BATCH)},
+                          {cells[n %% len(cells)]: True for n in range(BATCH)},
+                          [(cells[n %% len(cells)], "cards") for n in range(BATCH)])
+
+
+def dirty_then_empty_batch():
+    _tavlin.set_position("cell_0_0", 3.0, 4.0)
+    _tavlin.batch_process()
+
+
+def unchanged_batch():
+    _tavlin.batch_process(text_updates={"label_0_0": _tavlin.get_text("label_0_0")},
+                          visibility_updates={"cell_0_0": True}, collisions=[("cell_0_0", "cards")])
+
+
+def steps():
+    yield 5
+    measured("batch_process with %%d entries of each kind" %% BATCH, big_batch)
+    yield 2
+    measured("set_position, then batch_process()", dirty_then_empty_batch)
+    yield 2
+    measured("batch_process that changes nothing", unchanged_batch)
+    yield 2
+    _tavlin.get_mouse_y()
+    yield 1
+    _tavlin.get_mouse_y()
+    cases.append("one frame with nothing changed")
+    _tavlin.get_mouse_y()
+    _tavlin.set_position("cell_0_0", 5.0, 6.0)
+    yield 1
+    _tavlin.get_mouse_y()
+    cases.append("one frame after set_position")
+    sc.report("cases", cases)
+
+
+sc.play(steps(), layout="layout.html", style="styles.css")
+"""
+
+
+def count_relayouts(layout, style, batch):
+    """[(case, (root measure passes, render-batch flushes, GL draws))] from the gdb run; None without gdb."""
+    if subprocess.run(["sh", "-c", "command -v gdb"], capture_output=True).returncode != 0:
+        return None
+    script = RELAYOUT_INNER % {"batch": batch, "grid_rows": GRID_ROWS, "grid_columns": GRID_COLUMNS}
+    result = scenario.run_scenario(script, files={"layout.html": layout, "styles.css": style,
+                                                  "sprite.bmp": bmp(16, 16), "relayouts.gdb": RELAYOUT_GDB},
+                                   timeout=300, audio=False)
+    counts = [tuple(int(v) for v in line.split()[1:4]) for line in result.stdout.splitlines()
+              if line.startswith("RELAYOUTS ")]
+    cases = result.data.get("cases")
+    if result.returncode != 0 or not cases or len(counts) < 2 * len(cases):
+        sys.stderr.write("relayout count failed:\n%s\n%s\n" % (result.stdout[-2000:], result.stderr[-2000:]))
+        return None
+    return list(zip(cases, counts[1::2]))
+
+
+# The cost ladder: frame time of the same loop as parts are added (no counter, no audio)
+LADDER_INNER = r"""
+import time
+import _tavlin
+import scenario as sc
+
+FRAMES, PROFILER, PARTICLES = %(frames)d, %(profiler)d, %(particles)d
+
+
+def steps():
+    if PROFILER:
+        yield from sc.hold_key("F3")
+    if PARTICLES:
+        _tavlin.spawn_particles(400.0, 300.0, PARTICLES, "rgb(255,160,40)", 1.5, 600.0)
+    yield 60
+    dts = [0.0] * FRAMES
+    last = time.perf_counter()
+    for i in range(FRAMES):
+        yield 1
+        now = time.perf_counter()
+        dts[i] = now - last
+        last = now
+    sc.report("dt", dts)
+
+
+sc.play(steps(), max_frames=100000, layout=%(layout)r, style="styles.css")
+"""
+
+
+def cost_ladder(frames):
+    """[(configuration, fps, mean ms)] of the frame loop as the document and effects are added."""
+    global GRID_ROWS
+    rows_before = GRID_ROWS
+    steps = [("no document", "none.html", 0, 0, 1), ("no document, profiler (F3)", "none.html", 1, 0, 1),
+             ("no document, 512 particles", "none.html", 0, 512, 1)]
+    for rows in (2, rows_before):
+        GRID_ROWS = rows
+        layout, style, nodes = make_document()
+        steps.append(("%d nodes" % nodes, "layout.html", 0, 0, rows))
+    steps.append(("%d nodes, profiler, 512 particles" % nodes, "layout.html", 1, 512, rows_before))
+    figures = []
+    for name, layout_name, profiler, particles, rows in steps:
+        GRID_ROWS = rows
+        layout, style, nodes = make_document()
+        script = LADDER_INNER % {"frames": frames, "profiler": profiler, "particles": particles, "layout": layout_name}
+        result = scenario.run_scenario(script, files={"layout.html": layout, "styles.css": style,
+                                                      "sprite.bmp": bmp(16, 16)},
+                                       argv=["--benchmark"], timeout=300, audio=False)
+        result.check()
+        dts = result.data["dt"]
+        figures.append((name, len(dts) / sum(dts), sum(dts) / len(dts) * 1000))
+    GRID_ROWS = rows_before
+    return figures
 
 
 # ------------------------------------------------------------------------------------------
@@ -438,15 +619,32 @@ def attribute(stack, objects, symbols):
     phase = "-"
     for i, (path, name, group) in enumerate(frames):
         if name.startswith("run(_object*"):
-            phase = frames[i - 1][1] if i > 0 else "run"
+            inner = frames[i - 1] if i > 0 else (path, "run", group)
+            # NOTE: a tail call can hide the raylib frame between run() and a library
+            phase = inner[1] if inner[2] in ("engine", "raylib/GLFW") else "[%s]" % inner[2]
             break
     else:
         if any(name.startswith("SynthAudioCallback") for path, name, group in frames):
             phase = "audio callback"
         elif frames:
             phase = "thread " + (frames[-1][1] if frames[-1][1] != "?" else os.path.basename(frames[-1][0]))
-    chain = " < ".join(short(name) for path, name, group in frames[:7])
-    return phase, owner, site, chain
+    return phase, owner, site, chain_text(frames)
+
+
+def chain_text(frames, limit=9):
+    """The call chain from the allocation outwards; runs of frames of one library are folded."""
+    parts = []
+    for path, name, group in frames:
+        if group in ("engine", "raylib/GLFW"):
+            parts.append(short(name))
+        elif parts and parts[-1].startswith("[" + group):
+            run_length = int(parts[-1].rsplit("x", 1)[1].rstrip("]")) + 1
+            parts[-1] = "[%s x%d]" % (group, run_length)
+        else:
+            parts.append("[%s x1]" % group)
+        if parts[-1].startswith("run"):
+            break
+    return " < ".join(parts[:limit])
 
 
 def short(name):
@@ -454,14 +652,35 @@ def short(name):
     return head if len(head) < 60 else head[:57] + "..."
 
 
-def summarise(data, symbols, phase, frames=1, limit=12):
-    """Rows (calls per frame, phase, owner, engine site, chain) of one traced phase."""
+def summarise(data, symbols, phase):
+    """Counter of allocations by (thread, frame step, owner, engine site, chain) of one traced phase."""
     rows = collections.Counter()
     for role, kind, calls, size, stack in data["stacks"].get(phase, []):
         step, owner, site, chain = attribute(stack, data["objects"], symbols)
-        thread = "main" if role == 0 else "other"
-        rows[(thread, ("free" if kind == 4 else "alloc"), step, owner, site, chain)] += calls
-    return [(calls / frames,) + key for key, calls in rows.most_common(limit)], rows
+        rows[("main" if role == 0 else "other", step, owner, site, chain)] += calls
+    return rows
+
+
+def print_traced(rows, frames, limit, title):
+    """Per-frame allocations of a traced phase by frame step and owner, then the top call sites."""
+    print()
+    print("%s: allocations per frame by frame step and owner (%d frames traced)" % (title, frames))
+    print("  (step: the call of run()'s frame loop the allocation happened under)")
+    steps = collections.Counter()
+    for (thread, step, owner, site, chain), calls in rows.items():
+        steps[(thread, short(step), owner)] += calls
+    if not steps:
+        print("  none")
+    for (thread, step, owner), calls in steps.most_common():
+        print("  %9.2f  %-5s step %-30s owner %s" % (calls / frames, thread, step, owner))
+    print("  top call sites:")
+    for (thread, step, owner, site, chain), calls in rows.most_common(limit):
+        print("  %9.2f  %s" % (calls / frames, chain))
+    engine = [(key, calls) for key, calls in rows.items() if key[2] in ("engine", "raylib/GLFW")]
+    print("  allocations made by the engine's own code (or raylib/GLFW inside the module): %s"
+          % ("none" if not engine else "%.2f per frame" % (sum(c for k, c in engine) / frames)))
+    for (thread, step, owner, site, chain), calls in sorted(engine, key=lambda item: -item[1]):
+        print("  %9.2f  %s" % (calls / frames, chain))
 
 
 # ------------------------------------------------------------------------------------------
@@ -480,15 +699,21 @@ def stats(phase):
 
 
 def main():
+    global GRID_ROWS
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.environ.get("TAVLIN_BUILD_DIR", os.path.join(ROOT, "build")),
                         help="build directory holding _tavlin and benchmarks/libtavlin_alloc_counter.so")
     parser.add_argument("--frames", type=int, default=400, help="measured frames per untraced phase")
     parser.add_argument("--batch", type=int, default=200, help="entries of each kind in the batch_process call")
+    parser.add_argument("--rows", type=int, default=GRID_ROWS,
+                        help="rows of %d cards (4 nodes each) in the document; 12 gives 420 nodes" % GRID_COLUMNS)
+    parser.add_argument("--ladder", action="store_true",
+                        help="also measure the frame rate as the document, profiler and particles are added")
     parser.add_argument("--json", help="also write the raw figures to this file")
     parser.add_argument("--all-stacks", action="store_true", help="print every traced call site, not only the top ones")
     args = parser.parse_args()
 
+    GRID_ROWS = max(1, args.rows)
     build = os.path.abspath(args.build)
     counter_lib = os.path.join(build, "benchmarks", "libtavlin_alloc_counter.so")
     if not os.path.exists(counter_lib):
@@ -496,7 +721,7 @@ def main():
     os.environ["TAVLIN_BUILD_DIR"] = build
     layout, style, nodes = make_document()
     script = INNER % {"counter": counter_lib, "frames": args.frames, "batch": args.batch,
-                      "grid_rows": GRID_ROWS, "grid_columns": GRID_COLUMNS, "movers": MOVERS}
+                      "trace_frames": TRACE_FRAMES, "grid_rows": GRID_ROWS, "grid_columns": GRID_COLUMNS, "movers": MOVERS}
     result = scenario.run_scenario(script, files={"layout.html": layout, "styles.css": style, "sprite.bmp": bmp(16, 16)},
                                    argv=["--benchmark"], timeout=600)
     result.check()
@@ -504,6 +729,8 @@ def main():
     symbols = Symbols()
     limit = 1000 if args.all_stacks else 12
 
+    print("Machine: %d cores, load average %.1f (1 min) after the run; frame times depend on it,"
+          " the allocation counts do not" % (os.cpu_count(), os.getloadavg()[0]))
     print("Document: %d nodes (%d texts), %d particles in the pool, profiler overlay shown, one synth voice"
           % (nodes, GRID_ROWS * GRID_COLUMNS + 6, data["idle"]["particles"]))
     print()
@@ -521,15 +748,14 @@ def main():
         s = figures[name]
         print("  %s: %d of %d frames made heap calls on the engine's thread" % (name, s["main_alloc_frames"], s["frames"]))
 
-    for phase, frames in (("idle_traced", 60), ("api_traced", 60)):
-        rows, _ = summarise(data, symbols, phase, frames, limit)
-        print()
-        print("Heap calls per frame by origin, %s (%d frames traced):" % (phase, frames))
-        if not rows:
-            print("  none")
-        for per_frame, thread, kind, step, owner, site, chain in rows:
-            print("  %7.2f  %-5s %-5s step=%-28s owner=%-14s engine=%s\n           %s" % (
-                per_frame, thread, kind, short(step), owner, short(site), chain))
+    for phase in ("idle_traced", "api_traced", "console_traced"):
+        print_traced(summarise(data, symbols, phase), TRACE_FRAMES, limit, phase)
+    capture = result.audio()
+    print()
+    print("audio: %.1f s captured from the device, synth level (RMS) %.3f; allocations on other threads"
+          " (audio, driver workers): idle %.3f, api %.3f per frame"
+          % (capture.seconds() if capture else 0.0, capture.rms(1.0, 3.0) if capture else 0.0,
+             figures["idle"]["other_allocs"], figures["api"]["other_allocs"]))
 
     batch = data["batch"]
     counts = batch["counts"]
@@ -538,10 +764,8 @@ def main():
           " document arena blocks %d -> %d"
           % (", ".join("%d %s" % (v, k) for k, v in batch["entries"].items()), batch["answers"],
              sum(counts[0:4]), counts[4], batch["arena_blocks_before"], batch["arena_blocks_after"]))
-    rows, _ = summarise(data, symbols, "batch", 1, limit)
-    for calls, thread, kind, step, owner, site, chain in rows:
-        if thread == "main":
-            print("  %5d  %-5s owner=%-12s engine=%s\n         %s" % (calls, kind, owner, short(site), chain))
+    for (thread, step, owner, site, chain), calls in summarise(data, symbols, "batch").most_common(limit):
+        print("  %5d  %-5s owner %-14s %s" % (calls, thread, owner, chain))
 
     print()
     for n, reload in enumerate(data["reloads"]):
@@ -550,21 +774,29 @@ def main():
               " %s -> %s (%s)" % (n + 1, sum(counts[0:4]), counts[4], reload["arena_blocks_before"],
                                   reload["arena_blocks_after"],
                                   "same blocks" if reload["same_blocks"] else "NEW BLOCKS"))
-    rows, all_rows = summarise(data, symbols, "reload", len(data["reloads"]), 1000)
-    arena_calls = sum(calls for key, calls in all_rows.items() if "Arena" in key[4] or "Arena" in key[5])
-    print("  heap calls from the document arena over the reloads: %d" % arena_calls)
-    by_owner = collections.Counter()
-    for key, calls in all_rows.items():
-        if key[0] == "main" and key[1] == "alloc":
-            by_owner[(key[3], short(key[4]))] += calls
-    for (owner, site), calls in by_owner.most_common(limit):
-        print("  %7.1f per reload  owner=%-14s engine=%s" % (calls / len(data["reloads"]), owner, site))
+    print_traced(summarise(data, symbols, "reload"), len(data["reloads"]), limit, "hot reload frames (per reload)")
+    relayouts = count_relayouts(layout, style, args.batch)
+    print()
+    if relayouts is None:
+        print("relayouts: not counted (needs gdb)")
+    else:
+        print("relayouts (measure passes of the root), raylib render-batch flushes and the GL draws they"
+              " issue, counted by gdb (no profiler, no particles):")
+        for case, (passes, flushes, gl_draws) in relayouts:
+            print("  %d relayout(s), %2d flushes, %4d GL draws  %s" % (passes, flushes, gl_draws, case))
+    ladder = cost_ladder(args.frames) if args.ladder else None
+    if ladder:
+        print()
+        print("cost ladder (idle frames, no counter preloaded, no audio device):")
+        for name, fps, mean in ladder:
+            print("  %8.0f fps  %8.3f ms  %s" % (fps, mean, name))
     overflow = {k: v for k, v in data.get("trace_overflow", {}).items() if v}
     if overflow:
         print("\nNOTE: trace table overflowed (calls counted but not traced): %s" % overflow)
     if args.json:
         with open(args.json, "w") as out:
-            json.dump({"figures": figures, "batch": data["batch"], "reloads": data["reloads"]}, out, indent=1)
+            json.dump({"figures": figures, "batch": data["batch"], "reloads": data["reloads"],
+                       "relayouts": relayouts, "ladder": ladder}, out, indent=1)
 
 
 if __name__ == "__main__":

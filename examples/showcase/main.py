@@ -144,11 +144,12 @@ def console(line):
 
 
 def main():
+    os.chdir(HERE)  # the style sheet names its shader by a relative path
     _tavlin.register_tick_callback(tick)
     _tavlin.register_console_callback(console)
     try:
-        _tavlin.run(layout=os.path.join(HERE, "layout.html"), style=os.path.join(HERE, "styles.css"),
-                    width=WIDTH, height=HEIGHT, title="Tavlin Showcase")
+        _tavlin.run(layout="layout.html", style="styles.css", width=WIDTH, height=HEIGHT,
+                    title="Tavlin Showcase")
     except RuntimeError as error:
         print(error, file=sys.stderr)
         return 1

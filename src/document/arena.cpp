@@ -62,6 +62,7 @@ void *ArenaAlloc(Arena *arena, uint64_t size, uint64_t alignment)
         arena->current = block;
     }
 
+    // The walk ends on the last block of the chain, after which a new block is appended
     ArenaBlock *last = arena->current;
     for (ArenaBlock *block = arena->current; block != nullptr; block = block->next) {
         uint64_t offset = AlignedOffset(block, alignment);
@@ -76,7 +77,6 @@ void *ArenaAlloc(Arena *arena, uint64_t size, uint64_t alignment)
     // NOTE: here a block size of 0 stays 0, so the new block is exactly size + alignment
     ArenaBlock *block = ArenaBlockCreate((arena->block_size > needed)? arena->block_size : needed);
     if (block == nullptr) return nullptr;
-    while (last->next != nullptr) last = last->next;
     last->next = block;
     arena->current = block;
     uint64_t offset = AlignedOffset(block, alignment);
@@ -126,7 +126,6 @@ void DocumentArenaReset()
 {
     if (document_arena.first == nullptr) ArenaInit(&document_arena, DOCUMENT_ARENA_BLOCK_SIZE);
     else ArenaReset(&document_arena);
-    document_arena.current = document_arena.first;
 }
 
 // Releases all memory of the document arena

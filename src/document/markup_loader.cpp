@@ -15,7 +15,7 @@
 
 #include <cstdio>   // snprintf for the automatic ids
 #include <cstdlib>  // strtof for the numeric attributes
-#include <cstring>  // strcmp, strstr, memcpy, memset
+#include <cstring>  // strcmp, strlen, strstr, memset
 
 #include "document/arena.h"             // DocumentArenaReset, DocumentArenaAlloc, DocumentArenaCopyText
 #include "document/color_parser.h"      // ParseColor for the color attribute
@@ -24,6 +24,7 @@
 #include "document/id_index.h"          // IdIndexClear, IdIndexInsert, IdIndexRemoveNode
 #include "document/node.h"              // Node, DefaultStyle, NodeAppendChild
 #include "document/style_properties.h"  // FindStyleProperty, RunSetterOnBothStyles
+#include "document/text_scan.h"         // IsWhitespace, SkipWhitespace, KeepToken, TrimInPlace
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -50,40 +51,8 @@ struct MarkupScan {
 int32_t auto_id_counter = 0;
 
 //----------------------------------------------------------------------------------
-// Functions: bytes and tokens
+// Functions: line numbers
 //----------------------------------------------------------------------------------
-// True for space, tab, CR and LF
-static bool IsWhitespace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// Moves the cursor past whitespace
-static const char *SkipWhitespace(const char *cursor)
-{
-    while (IsWhitespace(*cursor)) cursor++;
-    return cursor;
-}
-
-// Copies at most `limit` bytes of [start, end) into `out` (limit + 1 bytes) and terminates it
-static void KeepToken(const char *start, const char *end, char *out, size_t limit)
-{
-    size_t length = static_cast<size_t>(end - start);
-    if (length > limit) length = limit;
-    std::memcpy(out, start, length);
-    out[length] = '\0';
-}
-
-// Trims whitespace from both ends of a terminated text in place; returns its new start
-static char *TrimInPlace(char *text)
-{
-    while (IsWhitespace(*text)) text++;
-    size_t length = std::strlen(text);
-    while (length > 0 && IsWhitespace(text[length - 1])) length--;
-    text[length] = '\0';
-    return text;
-}
-
 // Line of a byte: 1 + the LF bytes before it (counted incrementally, the scan only advances)
 static int32_t LineAt(MarkupScan &scan, const char *position)
 {

@@ -15,6 +15,7 @@
 
 #include "document/arena.h"         // DocumentArenaCopyText for keyword and path copies
 #include "document/color_parser.h"  // ParseColor for the colour setters
+#include "document/text_scan.h"     // SkipWhitespace for ParseSize
 
 //----------------------------------------------------------------------------------
 // Globals
@@ -128,12 +129,6 @@ static void CopyPath(const char *&field, const char *value)
     if (copy != nullptr) field = copy;
 }
 
-// True for the four whitespace bytes
-static bool IsSpaceTabOrLineEnd(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // Width or height text to a unit and a number ("grow", "fit", "50%", "120px", ...)
 void ParseSize(const char *value, SizeUnit &unit, float &number)
 {
@@ -143,13 +138,13 @@ void ParseSize(const char *value, SizeUnit &unit, float &number)
         number = 0.0f;
         return;
     }
-    while (IsSpaceTabOrLineEnd(*value)) value++;
+    value = SkipWhitespace(value);
     if (*value == '\0') { unit = SIZE_PX; number = 0.0f; return; }
 
     char *end = nullptr;
     float read = std::strtof(value, &end);
-    while (IsSpaceTabOrLineEnd(*end)) end++;
-    unit = (*end == '%')? SIZE_PERCENT : SIZE_PX;
+    const char *after = SkipWhitespace(end);
+    unit = (*after == '%')? SIZE_PERCENT : SIZE_PX;
     number = read;
 }
 

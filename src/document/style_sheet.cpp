@@ -17,6 +17,7 @@
 #include "document/hash.h"              // Fnv1a32 for selectors
 #include "document/node.h"              // Node, NodeKind
 #include "document/style_properties.h"  // FindStyleProperty, RunSetterOnHoverStyle
+#include "document/text_scan.h"         // IsWhitespace, SkipWhitespace, KeepToken, TrimInPlace
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -37,21 +38,6 @@ static std::array<int16_t, MAX_STYLE_RULES> sort_order;       // rule indices in
 //----------------------------------------------------------------------------------
 // Functions: scanning
 //----------------------------------------------------------------------------------
-// True for space, tab, CR and LF
-static bool IsWhitespace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// Copies at most `limit` bytes of [start, end) into `out` (limit + 1 bytes) and terminates it
-static void KeepToken(const char *start, const char *end, char *out, size_t limit)
-{
-    size_t length = static_cast<size_t>(end - start);
-    if (length > limit) length = limit;
-    std::memcpy(out, start, length);
-    out[length] = '\0';
-}
-
 // Past a comment opened at `c` ("/*"): after the closing "*/", or after the opening bytes alone
 static const char *SkipComment(const char *c, const char *&no_comment_end)
 {
@@ -121,11 +107,7 @@ static const char *ReadBlock(const char *c, const char *selector_token, const ch
         while (*c != '\0' && *c != ';' && *c != '}') c++;
         char value_text[VALUE_LIMIT + 1];
         KeepToken(start, c, value_text, VALUE_LIMIT);
-        char *value = value_text;
-        while (IsWhitespace(*value)) value++;
-        size_t length = std::strlen(value);
-        while (length > 0 && IsWhitespace(value[length - 1])) length--;
-        value[length] = '\0';
+        const char *value = TrimInPlace(value_text);
 
         if (selector_token[0] == '\0' || property[0] == '\0' || value[0] == '\0') continue;
         if (style_rule_count >= MAX_STYLE_RULES) continue;
@@ -138,7 +120,7 @@ static void ScanStyleSheet(const char *c)
 {
     const char *no_comment_end = nullptr;  // no "*/" starts at or after this byte, once known
     while (*c != '\0') {
-        while (IsWhitespace(*c)) c++;
+        c = SkipWhitespace(c);
         if (*c == '\0') break;
         if (c[0] == '/' && c[1] == '*') { c = SkipComment(c, no_comment_end); continue; }
 

@@ -6,7 +6,8 @@
 *     Order of work: positions, text updates, visibility updates (each dict in insertion
 *     order, each change made as its entry is visited), one relayout at raylib's render size
 *     when layout_dirty is set, then the queries on the fresh boxes.
-*     Entries of the wrong shape, and keys or items that are not str, are skipped silently.
+*     Entries of the wrong shape, and keys or items that are not str (or whose UTF-8 text
+*     cannot be had whole), are skipped silently.
 *     An id that is not in the index fails the call with KeyError, and an exception raised
 *     while an entry is converted (a float conversion, a truth test, hashing a query) fails it
 *     with that exception: the updates made before stay applied and no result is returned.
@@ -15,6 +16,8 @@
 *
 **********************************************************************************************/
 #include "host/batch_process.h"
+
+#include <cstring>  // strlen: the embedded-zero test
 
 #include "raylib.h"                    // GetRenderWidth, GetRenderHeight
 #include "document/id_index.h"         // IdIndexLookup: the group test, without KeyError
@@ -38,8 +41,14 @@ using EntryUpdate = bool (*)(PyObject *key, PyObject *value);
 static const char *TextOf(PyObject *object)
 {
     if (!PyUnicode_Check(object)) return nullptr;
-    const char *text = PyUnicode_AsUTF8(object);
-    if (text == nullptr) PyErr_Clear();  // a lone surrogate or an embedded zero: skipped
+    Py_ssize_t size = 0;
+    const char *text = PyUnicode_AsUTF8AndSize(object, &size);
+    if (text == nullptr) {
+        PyErr_Clear();  // a lone surrogate: skipped
+        return nullptr;
+    }
+    // NOTE: a str with an embedded zero has no C text of its own (cut, it would name another node)
+    if (std::strlen(text) != static_cast<size_t>(size)) return nullptr;
     return text;
 }
 

@@ -10,11 +10,13 @@
 *     - play_synth validates nothing: SynthStartVoice drops tones while the synthesizer is not
 *       running, clamps the pan and decides the filter.
 *     - Of the camera settings only the rotation affects drawing; the rest is kept as given.
+*     - play_sound leaves the sound cache alone while there is no audio device, so a call made
+*       outside run() cannot cache a failed load for the next run.
 *
 **********************************************************************************************/
 #include "host/effect_methods.h"
 
-#include "raylib.h"                  // PlaySound, Color
+#include "raylib.h"                  // PlaySound, IsAudioDeviceReady, Color
 #include "document/color_parser.h"  // ParseColor for the burst colour
 #include "render/asset_cache.h"     // SoundCacheGet
 #include "render/camera_nodes.h"    // camera_settings, shake_intensity, shake_time_left
@@ -50,6 +52,9 @@ PyObject *play_sound(PyObject *, PyObject *args)
 {
     const char *path = nullptr;
     if (!PyArg_ParseTuple(args, "s", &path)) return nullptr;
+    // NOTE: without an audio device (before or after run()) every load fails, and the cached
+    // failure would keep this path silent for the whole of the next run
+    if (!IsAudioDeviceReady()) Py_RETURN_NONE;
     Sound sound = SoundCacheGet(path);
     if (sound.frameCount != 0) PlaySound(sound);  // a file that failed to load stays silent
     Py_RETURN_NONE;

@@ -35,6 +35,7 @@ static constexpr const char *WINDOW_FAILED_MESSAGE =
     "  2. Run script with xvfb-run: xvfb-run python <your_script.py>";
 static constexpr const char *NESTED_RUN_MESSAGE =
     "run() cannot be called while the engine loop is already running";
+static constexpr const char *EMPTY_TITLE = " ";  // what raylib itself shows for no title
 static constexpr int DEFAULT_TARGET_FPS = 60;
 static constexpr int BENCHMARK_TARGET_FPS = 0;  // no frame cap
 
@@ -93,6 +94,7 @@ PyObject *run(PyObject *, PyObject *args, PyObject *kwargs)
     int width = 800;
     int height = 600;
     const char *title = "Tavlin Engine";
+    // 1. Arguments; a run() from inside a callback of the running loop is refused
     if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|ssiis", const_cast<char **>(keywords),
                                      &layout_path, &style_path, &width, &height, &title)) return nullptr;
     if (loop_running) {
@@ -101,15 +103,21 @@ PyObject *run(PyObject *, PyObject *args, PyObject *kwargs)
     }
 
     // Start-up
-    InitWindow(width, height, title);
+    // 2. Window. NOTE: raylib keeps the last title pointer it was given (here or by
+    // set_window_title) and opens a window with it when a later title is empty; that text
+    // is gone by then, so an empty title goes in as the " " raylib would show for it
+    InitWindow(width, height, (title[0] != '\0')? title : EMPTY_TITLE);
+    // 3. No window: nothing else is opened and nothing is closed
     if (!IsWindowReady()) {
         PyErr_SetString(PyExc_RuntimeError, WINDOW_FAILED_MESSAGE);
         return nullptr;
     }
+    loop_running = true;
+    // 4. Audio device (raylib goes on silently without one)
     InitAudioDevice();
     // 5. Synthesizer (its stream stays empty without an audio device)
     if (synth_ready == 0) SynthStartup();
-    loop_running = true;
+    // 6. Frame-rate target
     SetTargetFPS(BenchmarkFlagGiven()? BENCHMARK_TARGET_FPS : DEFAULT_TARGET_FPS);
     // 7. Document: load, style, preload audio and lay out at run()'s size
     LoadDocument(layout_path, style_path, width, height);
@@ -154,7 +162,9 @@ PyObject *run(PyObject *, PyObject *args, PyObject *kwargs)
     ReleaseAssetCaches();
     // 2. Synthesizer, before the audio device closes
     if (synth_ready != 0) SynthShutdown();
+    // 3. Audio device
     CloseAudioDevice();
+    // 4. Window
     ReleaseDrawResources();  // white_texture and camera render targets die with the context
     CloseWindow();
     // 5. Document

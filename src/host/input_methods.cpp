@@ -95,7 +95,8 @@ PyObject *set_mouse_cursor(PyObject *, PyObject *args)
     Py_RETURN_NONE;
 }
 
-// set_window_title(title)
+// set_window_title(title): NOTE: raylib keeps the pointer, which dies with the str; run()
+// never lets raylib read it again (see its empty-title note)
 PyObject *set_window_title(PyObject *, PyObject *args)
 {
     const char *title = nullptr;

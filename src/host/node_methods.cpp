@@ -100,24 +100,26 @@ PyObject *update_text(PyObject *, PyObject *args)
     Py_RETURN_TRUE;
 }
 
-// show_node(id): makes the node visible
-PyObject *show_node(PyObject *, PyObject *args)
+// Sets the visible flag of the node named by the id argument; marks the layout dirty either way
+static PyObject *SetVisibleFromIdArgument(PyObject *args, int32_t visible)
 {
     Node *node = NodeFromIdArgument(args);
     if (node == nullptr) return nullptr;
-    node->visible = 1;
+    node->visible = visible;
     layout_dirty = 1;
     Py_RETURN_TRUE;
+}
+
+// show_node(id): makes the node visible
+PyObject *show_node(PyObject *, PyObject *args)
+{
+    return SetVisibleFromIdArgument(args, 1);
 }
 
 // hide_node(id): takes the node and its subtree out of layout and drawing
 PyObject *hide_node(PyObject *, PyObject *args)
 {
-    Node *node = NodeFromIdArgument(args);
-    if (node == nullptr) return nullptr;
-    node->visible = 0;
-    layout_dirty = 1;
-    Py_RETURN_TRUE;
+    return SetVisibleFromIdArgument(args, 0);
 }
 
 // get_line_number(id): line of the layout file on which the node's start tag begins

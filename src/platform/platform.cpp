@@ -11,6 +11,9 @@
 #include <sys/stat.h>  // stat for modification times
 #include <unistd.h>    // read, close, sysconf(_SC_PAGESIZE)
 
+//----------------------------------------------------------------------------------
+// Functions
+//----------------------------------------------------------------------------------
 // Modification time of a file in whole seconds into *mod_time; false (and *mod_time
 // unchanged) when the file cannot be examined, so a missing file is told from any time
 bool PlatformFileModTime(const char *path, int64_t *mod_time)

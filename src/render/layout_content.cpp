@@ -11,39 +11,29 @@
 **********************************************************************************************/
 #include "render/layout_steps.h"
 
-#include <climits>                 // INT_MAX, INT_MIN for the whole-pixel font size
-
 #include "raylib.h"                // MeasureText, MeasureTextEx
 #include "render/asset_cache.h"    // FontCacheGet, TextureCacheGet
+#include "render/draw_pass.h"      // TruncateToInt, TEXT_SPACING: text is measured as it is drawn
 
 //----------------------------------------------------------------------------------
 // Constants
 //----------------------------------------------------------------------------------
-static constexpr float MEASURE_LETTER_SPACING = 1.0f;  // spacing the draw pass draws text with
-static constexpr float BUTTON_EXTRA_WIDTH = 10.0f;     // room around a button's text
+static constexpr float BUTTON_EXTRA_WIDTH = 10.0f;  // room around a button's text
 
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
-// Font size in whole pixels, truncated toward zero; NaN gives 0 and huge sizes are clamped
-static int WholePixelFontSize(float font_size)
-{
-    if (!(font_size == font_size)) return 0;
-    if (font_size >= static_cast<float>(INT_MAX)) return INT_MAX;
-    if (font_size <= static_cast<float>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(font_size);
-}
-
 // Size of a text at the style's font and font size
 static Vector2 MeasureStyledText(const char *text, const Style &style)
 {
     float font_size = style.font_size;
     if (style.font_family[0] != '\0') {
         Font font = FontCacheGet(style.font_family);
-        if (font.texture.id != 0) return MeasureTextEx(font, text, font_size, MEASURE_LETTER_SPACING);
+        if (font.texture.id != 0) return MeasureTextEx(font, text, font_size, TEXT_SPACING);
     }
-    // NOTE: the default font measures at whole pixels, but the height keeps the fraction
-    return Vector2{ static_cast<float>(MeasureText(text, WholePixelFontSize(font_size))), font_size };
+    // NOTE: the default font measures at whole pixels, but the height keeps the fraction;
+    // a style sheet may give "nan" or "1e30", which truncate without overflowing
+    return Vector2{ static_cast<float>(MeasureText(text, TruncateToInt(font_size))), font_size };
 }
 
 // Content size of a node from its text, image or circle; (0, 0) for every other node

@@ -11,7 +11,7 @@
 **********************************************************************************************/
 #include "render/particles.h"
 
-#include <cmath>  // fmodf, sinf for the table, isfinite
+#include <cmath>  // std::fmod, std::sin for the table, std::isfinite
 
 #include "host/frame_state.h"  // particles_updated, draw_call_count
 
@@ -82,8 +82,8 @@ float TableSin(float angle)
     if (r < 0.0f) r += TWO_PI;
     float degrees = r / TWO_PI * 360.0f;
     int32_t i = static_cast<int32_t>(degrees);
-    // NOTE: single-precision rounding can land r on 2*pi exactly (a tiny negative angle);
-    // that is a full turn, whose sine is the table's last entry
-    if (i >= 360) return degree_sine_table[360];
+    // NOTE: single-precision rounding can land r on 2*pi exactly (a tiny negative angle); degree
+    // 360 has no right neighbour to interpolate towards, and that case reads entry 359
+    if (i >= 360) return degree_sine_table[359];
     return degree_sine_table[i] + (degree_sine_table[i + 1] - degree_sine_table[i]) * (degrees - static_cast<float>(i));
 }

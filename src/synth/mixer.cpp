@@ -15,7 +15,7 @@
 **********************************************************************************************/
 #include "synth/synth.h"
 
-#include <algorithm>  // std::max
+#include <algorithm>  // std::clamp, std::max
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -39,8 +39,10 @@ uint32_t noise_rng_state = NOISE_RNG_SEED;
 static inline float TableSine(float phase)
 {
     float position = phase * static_cast<float>(SYNTH_SINE_TABLE_SIZE);
-    // NOTE: a phase gone NaN or huge (from a NaN or infinite frequency) reads entry 0
-    int32_t i = (position > -INT_RANGE_LIMIT && position < INT_RANGE_LIMIT)? static_cast<int32_t>(position) : 0;
+    // NOTE: a phase gone NaN or beyond the integer range (from a NaN or huge frequency) has no
+    // table index; it reads entry 0 instead of extrapolating from it
+    if (!(position > -INT_RANGE_LIMIT && position < INT_RANGE_LIMIT)) return synth_sine_table[0];
+    int32_t i = static_cast<int32_t>(position);
     int32_t j = i & (SYNTH_SINE_TABLE_SIZE - 1);
     float a = synth_sine_table[j];
     float b = synth_sine_table[j + 1];

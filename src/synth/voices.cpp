@@ -13,7 +13,7 @@
 **********************************************************************************************/
 #include "synth/synth.h"
 
-#include <algorithm>  // std::max
+#include <algorithm>  // std::clamp, std::max
 #include <cmath>      // sin, cos for the tables and the pan gains (never on the audio thread)
 
 //----------------------------------------------------------------------------------

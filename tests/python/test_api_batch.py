@@ -90,6 +90,11 @@ def steps():
     sc.report("skipped", [_tavlin.get_position("a"), _tavlin.get_position("b"), _tavlin.get_position("d")])
     _tavlin.batch_process(text_updates={"label": 5, 3: "x", "b": "new b"})
     sc.report("texts", [_tavlin.get_text("label"), _tavlin.get_text("b")])
+    # a str with an embedded zero has no whole C text: skipped, never cut to another id or text
+    zero = _tavlin.batch_process(positions={"a\0junk": [9, 9]}, text_updates={"label": "cut\0off", "b\0": "x"},
+                                 visibility_updates={"a\0": 0}, collisions=[("a\0", "b"), ("a", "b\0")])
+    sc.report("embedded_zero", [zero, _tavlin.get_position("a"), _tavlin.get_text("label"), _tavlin.get_text("b"),
+                                _tavlin.is_visible("a")])
 
     # Truth values
     truths = []
@@ -177,6 +182,7 @@ class BatchProcessTest(unittest.TestCase):
     def test_malformed_entries_are_skipped(self):
         self.assertEqual(self.data["skipped"], [[100.0, 100.0], [105.5, 104.0], [7.0, 8.0]])
         self.assertEqual(self.data["texts"], ["A much longer text", "new b"])
+        self.assertEqual(self.data["embedded_zero"], [{}, [100.0, 100.0], "A much longer text", "new b", True])
         self.assertEqual(self.data["truths"], [True, True, True, True, False, False, False, False, False])
 
     def test_missing_id_stops_with_earlier_updates_applied(self):

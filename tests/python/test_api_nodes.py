@@ -15,6 +15,7 @@ LAYOUT = """<div id="root">
   <text id="empty"></text>
   <div id="shell"><div id="kid"></div></div>
   <text id="raw">\xff\xfe</text>
+  <div id="never"><div id="under"></div></div>
 </div>
 """
 
@@ -28,6 +29,8 @@ STYLES = """
 #probe { position: absolute; left: 205; top: 155; width: 10px; height: 10px; }
 #shell { position: absolute; left: 500; top: 10; width: 50px; height: 50px; }
 #kid { width: 10px; height: 10px; }
+#never { display: none; width: 30px; height: 30px; }
+#under { width: 5px; height: 5px; }
 """
 
 SCRIPT = r'''
@@ -68,6 +71,8 @@ def steps():
     sc.report("box_position", both("get_position", "box"))
     sc.report("texts", [both("get_text", "label"), both("get_text", "empty")])
     sc.report("visible", both("is_visible", "label"))
+    sc.report("never_laid_out", [_tavlin.get_layout_size("never"), _tavlin.get_layout_size("under"),
+                                 _tavlin.is_visible("under")])
     try:
         _tavlin.get_text("raw")
         sc.report("raw", "no error")
@@ -156,6 +161,8 @@ class NodeMethodsTest(unittest.TestCase):
         self.assertEqual(self.data["texts"], ["Hello", ""])
         self.assertIs(self.data["visible"], True)
         self.assertEqual(self.data["raw"], "UnicodeDecodeError")
+        # hidden since the load, or under a hidden node: never laid out
+        self.assertEqual(self.data["never_laid_out"], [[0.0, 0.0], [0.0, 0.0], True])
 
     def test_missing_id_raises_key_error_with_its_text(self):
         expected = ["Node with ID 'nope' not found in the DOM tree."] * 10

@@ -76,6 +76,14 @@ def steps():
     long_path = "p" * 200
     _tavlin.setStyle("target", "shader", long_path)
     sc.report("long_shader", _tavlin.getStyle("target", "shader"))
+    # the 127-byte cut may fall inside a multi-byte character
+    _tavlin.set_style("target", "shader", "p" * 126 + "\u00e9")
+    try:
+        sc.report("cut_shader", _tavlin.get_style("target", "shader"))
+    except UnicodeDecodeError:
+        sc.report("cut_shader", "UnicodeDecodeError")
+    _tavlin.set_style("target", "shader", "p" * 125 + "\u00e9")
+    sc.report("whole_shader", _tavlin.get_style("target", "shader"))
     _tavlin.set_style("target", "shader", "")
 
     # Unknown keys: False, nothing changed; the id is looked up first
@@ -106,6 +114,12 @@ def steps():
     sc.report("hovered_after_set", _tavlin.get_style("hot", "background-color"))
     yield 2
     sc.report("hovered_pixel_after_set", list(sc.screenshot().pixel(420, 320)))
+    # set_position writes the base block only: while hovered, layout keeps the hover block's place
+    _tavlin.set_position("hot", 10, 10)
+    moved = [_tavlin.get_position("hot"), _tavlin.get_style("hot", "left")]
+    yield 2
+    sc.report("hovered_set_position", moved + [list(sc.screenshot().pixel(420, 320))])
+    _tavlin.set_position("hot", 400, 300)
     sc.mouse_move(10, 10)
     yield 3
     sc.report("unhovered", [_tavlin.get_style("hot", "background-color"), _tavlin.get_style("hot", "z-index"),
@@ -132,6 +146,8 @@ class StyleMethodsTest(unittest.TestCase):
                 self.assertIs(ok, True)
                 self.assertEqual(answer, expected)
         self.assertEqual(self.data["long_shader"], "p" * 127)
+        self.assertEqual(self.data["cut_shader"], "UnicodeDecodeError")
+        self.assertEqual(self.data["whole_shader"], "p" * 125 + "\u00e9")
 
     def test_unknown_key_is_false_and_changes_nothing(self):
         self.assertEqual(self.data["unknown_keys"], [False] * 5)
@@ -151,6 +167,7 @@ class StyleMethodsTest(unittest.TestCase):
         self.assertEqual(self.data["hovered"], ["#00ff00ff", "4", [0, 255, 0]])
         self.assertEqual(self.data["hovered_after_set"], "#0000ffff")
         self.assertEqual(self.data["hovered_pixel_after_set"], [0, 0, 255])
+        self.assertEqual(self.data["hovered_set_position"], [[10.0, 10.0], "400.000000", [0, 0, 255]])
         # both blocks carry the new value; the z-index keeps its per-block difference
         self.assertEqual(self.data["unhovered"], ["#0000ffff", "0", [0, 0, 255]])
 

@@ -1,7 +1,8 @@
 """The profiler overlay from screenshots: F3 shows and hides it, opening the console shows it
 and closing the console leaves it, its panel and lines sit at the top right of run()'s size,
 and the frame-time graph turns red for slow frames, records only while it is drawn and
-forgets a sample after 60 recorded frames."""
+forgets a sample after 60 recorded frames; both overlays' rectangles, lines, texts and caret at
+reference pixels."""
 import unittest
 
 from scenario import run_scenario
@@ -97,8 +98,73 @@ def steps():
 sc.play(steps(), width=640, height=480, title="Profiler")
 '''
 
+# Both overlays open in a 640 x 480 window, checked at reference pixels worked out from their
+# rectangles and colours blended over black: the profiler panel (405, 15, 220, 135) in
+# (15, 23, 42, 220) = (13, 20, 36), its rule from (417, 40) to (613, 40) in accent at alpha 50
+# = (21, 53, 78), the graph back (417, 128, 196, 12) in (10, 15, 28, 100) = (12, 18, 33); the
+# console panel (0, 300, 640, 180) in (10, 15, 28, 240) = (9, 14, 26) under a 2 px edge at
+# y 300, the input box (10, 453, 620, 20) in (15, 23, 42) with its accent outline at alpha
+# 100 = (31, 88, 123), the title in accent at alpha 150 = (37, 117, 157).
+GEOMETRY_SCRIPT = r'''
+import time
+import _tavlin, scenario as sc
+
+BLACK, PANEL, RULE, GRAPH_BACK = (0, 0, 0), (13, 20, 36), (21, 53, 78), (12, 18, 33)
+CONSOLE, EDGE, BOX, OUTLINE = (9, 14, 26), (0, 255, 204), (15, 23, 42), (31, 88, 123)
+POINTS = {
+    "left of the profiler": ((403, 80), BLACK), "profiler left": ((406, 80), PANEL),
+    "profiler right": ((623, 80), PANEL), "right of the profiler": ((626, 80), BLACK),
+    "above the profiler": ((500, 13), BLACK), "profiler top": ((500, 17), PANEL),
+    "profiler bottom": ((500, 148), PANEL), "below the profiler": ((500, 151), BLACK),
+    "rule start": ((418, 40), RULE), "rule end": ((611, 40), RULE),
+    "before the rule": ((414, 40), PANEL), "after the rule": ((616, 40), PANEL),
+    "above the rule": ((500, 38), PANEL), "below the rule": ((500, 42), PANEL),
+    "left of the graph": ((415, 133), PANEL), "right of the graph": ((614, 133), PANEL),
+    "above the console": ((320, 297), BLACK), "console edge": ((320, 299), EDGE),
+    "console edge, second row": ((320, 300), EDGE), "console panel": ((320, 302), CONSOLE),
+    "left of the input box": ((8, 463), CONSOLE), "input box left": ((10, 463), OUTLINE),
+    "input box": ((600, 463), BOX), "input box right": ((629, 463), OUTLINE),
+    "right of the input box": ((631, 463), CONSOLE), "input box top": ((300, 453), OUTLINE),
+    "above the input box": ((300, 451), CONSOLE), "input box bottom": ((300, 472), OUTLINE),
+    "below the input box": ((300, 474), CONSOLE),
+}
+
+def steps():
+    yield 3
+    yield from sc.hold_key("F1")
+    sc.type_text("ab")
+    yield 3
+    shot = sc.screenshot()
+    sc.report("points", {name: shot.matches(x, y, colour, tolerance=3)
+                         for name, ((x, y), colour) in POINTS.items()})
+    sc.report("graph_panel_pixels", shot.count(PANEL, tolerance=2, region=(417, 128, 613, 140)))
+    sc.report("graph_back_pixels", shot.count(GRAPH_BACK, tolerance=1, region=(417, 128, 613, 140)))
+    sc.report("title_pixels", shot.count((37, 117, 157), tolerance=4, region=(15, 306, 400, 320)))
+    sc.report("prompt_pixels", shot.count(EDGE, tolerance=4, region=(18, 456, 46, 472)))
+    sc.report("input_pixels", shot.count((255, 255, 255), tolerance=4, region=(48, 456, 80, 472)))
+    # the caret after "ab" blinks: seen in some screenshots, not in others
+    caret = []
+    for _ in range(8):
+        time.sleep(0.15)
+        yield 1
+        caret.append(sc.screenshot().count(EDGE, tolerance=4, region=(56, 455, 80, 472)) > 0)
+    sc.report("caret", caret)
+
+sc.play(steps(), width=640, height=480, title="Overlay Geometry")
+'''
+
 
 class ProfilerOverlayTest(unittest.TestCase):
+    def test_overlay_reference_pixels(self):
+        data = run_scenario(GEOMETRY_SCRIPT, audio=False).check().data
+        self.assertEqual([name for name, ok in data["points"].items() if not ok], [])
+        self.assertEqual(data["graph_panel_pixels"], 0, "the graph back covers (417, 128, 196, 12)")
+        self.assertGreater(data["graph_back_pixels"], 500)
+        for name in ("title_pixels", "prompt_pixels", "input_pixels"):
+            self.assertGreater(data[name], 10, name)
+        self.assertIn(True, data["caret"])
+        self.assertIn(False, data["caret"])
+
     def test_profiler_panel_and_graph(self):
         data = run_scenario(SCRIPT, audio=False).check().data
         self.assertFalse(data["before_f3"])

@@ -14,15 +14,20 @@ TONE_SECONDS = 3.0
 PLAY_FRAMES = 120  # two seconds at 60 frames per second
 
 
-def tone_wav(frequency=TONE_HZ, seconds=TONE_SECONDS, rate=44100, level=0.5):
-    """A mono 16-bit WAV file of a sine tone, as bytes."""
+def tone_wav(frequency=TONE_HZ, seconds=TONE_SECONDS, rate=44100, level=0.5, then=None):
+    """A mono 16-bit WAV file of a sine tone, as bytes; `then` = (frequency, seconds) follows."""
+    parts = [(frequency, seconds)] + ([then] if then else [])
+    samples, phase = [], 0.0
+    for hz, length in parts:
+        for _ in range(int(length * rate)):
+            samples.append(struct.pack("<h", int(level * 32767 * math.sin(phase))))
+            phase += 2 * math.pi * hz / rate
     out = io.BytesIO()
     with wave.open(out, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(rate)
-        w.writeframes(b"".join(struct.pack("<h", int(level * 32767 * math.sin(2 * math.pi * frequency * i / rate)))
-                               for i in range(int(seconds * rate))))
+        w.writeframes(b"".join(samples))
     return out.getvalue()
 
 
@@ -59,6 +64,42 @@ class DocumentAudioTest(unittest.TestCase):
     def test_music_without_autoplay_stays_silent(self):
         capture = self.play("")
         self.assertIsNone(capture.active_span())
+
+    def test_hot_reload_stops_the_music_and_autoplay_starts_it_from_the_beginning(self):
+        # One second at 440 Hz, then 880 Hz: after the reload the 440 Hz opening is heard again
+        script = '''
+import os, time, scenario as sc
+
+def wait(seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        yield 1
+
+def steps():
+    yield from wait(3.0)  # the 880 Hz part is well under way, even with slow frames
+    t = int(os.stat("layout.html").st_mtime) + 10
+    os.utime("layout.html", (t, t))
+    yield from wait(0.8)
+
+sc.play(steps(), layout="layout.html", style="styles.css")
+'''
+        layout = "<div><audio id='music' src='tone.wav' autoplay></audio></div>"
+        result = run_scenario(script, files={"layout.html": layout, "styles.css": "",
+                                             "tone.wav": tone_wav(seconds=1.0, then=(880.0, 5.0))})
+        result.check()
+        capture = result.audio()
+        self.assertIsNotNone(capture, "no audio was captured")
+        span = capture.active_span()
+        self.assertIsNotNone(span, "the music never reached the output")
+        heard = []
+        t = span[0]
+        while t + 0.1 <= span[1]:
+            hz = capture.frequency(t, t + 0.1)
+            heard.append(440 if abs(hz - 440.0) < 20 else 880 if abs(hz - 880.0) < 20 else 0)
+            t += 0.1
+        self.assertIn(880, heard, heard)
+        first_high = heard.index(880)
+        self.assertIn(440, heard[first_high:], heard)
 
 
 if __name__ == "__main__":

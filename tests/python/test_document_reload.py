@@ -114,6 +114,43 @@ class DocumentReloadTest(unittest.TestCase):
         self.assertEqual(result.data["found"], [100, 100])
         self.assertEqual(result.data["with_sheet"], RED)
 
+    def test_root_is_laid_out_at_run_size_after_the_window_grows(self):
+        result = run_scenario('''
+            import os, _tavlin, scenario as sc
+
+            def state():
+                shot = sc.screenshot()
+                return [list(_tavlin.get_layout_size("root")), list(_tavlin.get_layout_size("box")),
+                        list(shot.pixel(100, 50)), list(shot.pixel(200, 50))]
+
+            def steps():
+                yield 3
+                sc.report("windowed", state())
+                _tavlin.toggle_fullscreen()
+                yield 10
+                sc.report("screen", list(_tavlin.get_screen_size()))
+                _tavlin.set_style("box", "height", "50%")  # marks the layout dirty
+                yield 3
+                sc.report("relayout", state())
+                t = int(os.stat("layout.html").st_mtime) + 10
+                os.utime("layout.html", (t, t))
+                yield 3
+                sc.report("reloaded", state())
+                _tavlin.toggle_fullscreen()
+                yield 10
+
+            sc.play(steps(), layout="layout.html", style="styles.css", width=300, height=200)
+            ''', files={"layout.html": "<div id='root'><div id='box' class='half'></div></div>",
+                        "styles.css": ".half { width: 50%; height: 50%; background-color: #ff0000 }"},
+            audio=False)
+        result.check()
+        expected = [[300, 200], [150, 100], RED, BLACK]
+        self.assertEqual(result.data["windowed"], expected)
+        # The window really grew, so a layout at the window's size would be told apart
+        self.assertGreater(result.data["screen"][0], 400)
+        self.assertEqual(result.data["relayout"], expected)
+        self.assertEqual(result.data["reloaded"], expected)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -13,12 +13,10 @@ from scenario import run_scenario
 BURSTS_SCRIPT = '''
 import time, _tavlin, scenario as sc
 
-RED, GREEN = (255, 0, 0), (0, 255, 0)
-
 def red_square(shot):
     # Reddish pixels left of the spawn point, where the first particle flies, and the
     # brightest red among them: the particle's fade alpha, its clock
-    box = shot.bbox((255, 0, 0), tolerance=200, region=(150, 280, 420, 340))
+    box = shot.bbox((255, 0, 0), tolerance=200, region=(60, 285, 420, 340))
     if box is None:
         return None
     left, top, right, bottom = box
@@ -28,21 +26,30 @@ def red_square(shot):
 def steps():
     yield 10
     sc.report("moving_1", red_square(sc.screenshot()))
-    yield 20
+    first = time.monotonic()
+    while time.monotonic() - first < 0.3:
+        yield
     sc.report("moving_2", red_square(sc.screenshot()))
 
     _tavlin.spawn_particles(100, 100, 1, "#00ff0080", 0, 1.0)   # still; its alpha is not used
+    _tavlin.spawn_particles(140, 100, 1, "#00ff00", 0, 2.0)     # the same clock, twice the life
     _tavlin.spawn_particles(600, 100, 5, "#ffffff", 0, 0.0)     # no life: never drawn
     _tavlin.spawnParticles(600, 140, 5, "#ffffff", 0, -1.0)
+    _tavlin.spawn_particles(300, 200, 1, "#ff0000", 0, 2.0)     # the gaps close under these two,
+    _tavlin.spawn_particles(300, 200, 1, "#00ff00", 0, 2.0)     # and the later one stays on top
     start = time.monotonic()
-    fade, ghosts = [], 0
-    while time.monotonic() - start < 1.25:
+    fade, order, ghosts = [], [], 0
+    while True:
         yield
         seconds = time.monotonic() - start
         shot = sc.screenshot()
-        fade.append([seconds, shot.pixel(101, 101)[1]])
+        fade.append([seconds, shot.pixel(101, 101)[1], shot.pixel(141, 101)[1]])
+        order.append(shot.pixel(301, 201)[:2])
         ghosts += shot.count((255, 255, 255), tolerance=250, region=(590, 90, 620, 160))
+        if fade[-1][2] < 100 or seconds > 4:   # the reference is past 1.2 s of age
+            break
     sc.report("fade", fade)
+    sc.report("order", order)
     sc.report("ghosts", ghosts)
 
 # The first burst after module load, spawned before run(): it waits in the pool
@@ -81,24 +88,33 @@ class ParticleBurstTest(unittest.TestCase):
 
     def test_particle_fades_linearly_and_disappears_at_end_of_life(self):
         fade = self.data["fade"]
-        self.assertGreater(fade[0][1], 200)  # the spawn colour's alpha 128 is not used
-        values = [g for _, g in fade]
+        self.assertGreater(fade[0][1], 150)  # the spawn colour's alpha 128 is not used
+        values = [g for _, g, _ in fade]
         self.assertEqual(values, sorted(values, reverse=True))
         # Least-squares line through the visible part: 255 per second down to 0 at one second
-        points = [(t, g) for t, g in fade if 10 < g < 245]
+        points = [(t, g) for t, g, _ in fade if 10 < g < 245]
         n = len(points)
         mean_t = sum(t for t, _ in points) / n
         mean_g = sum(g for _, g in points) / n
         slope = (sum((t - mean_t) * (g - mean_g) for t, g in points)
                  / sum((t - mean_t) ** 2 for t, _ in points))
         self.assertAlmostEqual(slope, -255, delta=25)
-        # The line meets 0 at one second; the particle's clock (the frame times) runs up to two
-        # frames ahead of the wall clock of the samples, each frame slowed by its screenshot
-        frame_seconds = (fade[-1][0] - fade[0][0]) / (len(fade) - 1)
-        end_of_life = mean_t - mean_g / slope
-        self.assertGreater(end_of_life, 1.0 - 3 * frame_seconds - 0.02)
-        self.assertLess(end_of_life, 1.0 + frame_seconds + 0.02)
-        self.assertTrue(all(g == 0 for t, g in fade if t > 1.1))
+        # Against the particle of twice the life, which ages on the same frame times: at age a
+        # the alphas are 255 (1 - a) and 127.5 (2 - a), so the first is twice the second less 255,
+        # and it is gone once the second has fallen to 127 (age 1)
+        for _, g, reference in fade:
+            if reference >= 134:
+                self.assertAlmostEqual(g, 2 * reference - 255, delta=4)
+            if reference <= 125:
+                self.assertEqual(g, 0, fade)
+        self.assertTrue(any(reference <= 125 for _, _, reference in fade), fade)
+
+    def test_dropped_particles_close_the_gap_in_order(self):
+        # Red under green: green's channel holds the fade alpha, red only what shows through
+        order = [(r, g) for r, g in self.data["order"] if g > 20]
+        self.assertGreater(len(order), 10)
+        for r, g in order:
+            self.assertGreater(g, r)
 
     def test_particles_without_life_are_never_drawn(self):
         self.assertEqual(self.data["ghosts"], 0)

@@ -45,6 +45,9 @@ def steps():
     sc.report("missing", [repr(_tavlin.play_sound("missing.wav")) for _ in range(2)])
     yield from wait(0.4)
 
+# Before run() there is no audio device: the call plays nothing and must not keep the path
+# silent for the run
+sc.report("before", repr(_tavlin.play_sound("tone.wav")))
 sc.play(steps())
 '''
 
@@ -73,6 +76,7 @@ class PlaySoundTest(unittest.TestCase):
         cls.capture = cls.result.audio()
 
     def test_methods_return_none(self):
+        self.assertEqual(self.result.data["before"], "None")
         self.assertEqual(self.result.data["first"], "None")
         self.assertEqual(self.result.data["second"], "None")
         self.assertEqual(self.result.data["missing"], ["None", "None"])

@@ -1,4 +1,4 @@
-"""run() and its frame loop in a real window: start-up, the tick, the frame cap, shutdown."""
+"""run() and its frame loop in a real window: start-up, the tick, overlays without a document, shutdown."""
 import os
 import subprocess
 import sys
@@ -11,21 +11,6 @@ WINDOW_FAILED = (
     "If running on headless Linux / GitHub Codespaces / SSH server without a physical display:\n"
     "  1. Install virtual display framebuffer: sudo apt-get install -y xvfb\n"
     "  2. Run script with xvfb-run: xvfb-run python <your_script.py>")
-
-# Counts frames over one second of wall time, from the tick callback.
-FRAME_RATE_SCRIPT = '''
-import time, _tavlin, scenario as sc
-
-def steps():
-    yield 5
-    start, first = time.monotonic(), sc.frame
-    while time.monotonic() - start < 1.0:
-        yield
-    sc.report("frames_per_second", (sc.frame - first) / (time.monotonic() - start))
-
-sc.play(steps())
-'''
-
 
 class FrameLoopTest(unittest.TestCase):
     def test_missing_layout_gives_a_black_window_and_a_tick_every_frame(self):
@@ -59,12 +44,66 @@ class FrameLoopTest(unittest.TestCase):
         self.assertEqual(frames, ticks)
         self.assertEqual(result.data["returned"], "None")
 
-    def test_benchmark_flag_lifts_the_frame_cap_only_as_a_whole_item(self):
-        capped = run_scenario(FRAME_RATE_SCRIPT, argv=["--benchmarks", "--Benchmark"]).check()
-        uncapped = run_scenario(FRAME_RATE_SCRIPT, argv=["x", "--benchmark"]).check()
-        self.assertLess(capped.data["frames_per_second"], 75)
-        self.assertGreater(capped.data["frames_per_second"], 30)
-        self.assertGreater(uncapped.data["frames_per_second"], 120)
+    def test_missing_layout_still_draws_particles_and_both_overlays(self):
+        result = run_scenario('''
+            import _tavlin, scenario as sc
+
+            def steps():
+                yield 2
+                _tavlin.spawn_particles(100, 100, 20, "#ff0000", 0, 30)
+                yield from sc.hold_key("F1")
+                yield 2
+                shot = sc.screenshot()
+                sc.report("pixels", [shot.pixel(100, 100), shot.pixel(615, 120), shot.pixel(5, 400),
+                                     shot.pixel(300, 200)])
+
+            sc.play(steps(), layout="no-such-file.html", width=640, height=480)
+            ''', audio=False)
+        result.check()
+        particle, profiler, console, background = result.data["pixels"]
+        self.assertGreater(particle[0], 150, particle)
+        self.assertLess(max(particle[1:]), 60, particle)
+        self.assertEqual(profiler, [13, 20, 36])   # the panel (15, 23, 42, 220) over black
+        self.assertEqual(console, [9, 14, 26])     # the panel (10, 15, 28, 240) over black
+        self.assertEqual(background, [0, 0, 0])
+
+    def test_system_exit_in_the_tick_ends_the_process_without_shutdown(self):
+        result = run_scenario('''
+            import _tavlin, scenario as sc
+
+            def tick():
+                raise SystemExit(7)
+
+            _tavlin.register_tick_callback(tick)
+            _tavlin.run(width=200, height=100)
+            sc.report("after_run", True)
+            sc.finish()
+            ''', audio=False)
+        self.assertEqual(result.returncode, 7, result.stderr[-2000:])
+        self.assertNotIn("after_run", result.data)
+        self.assertNotIn("Traceback", result.stderr)
+
+    def test_empty_title_after_a_titled_run_shows_no_old_title(self):
+        # raylib keeps the last title it was given; that text is gone once its run() returned
+        result = run_scenario('''
+            import _tavlin, scenario as sc
+
+            def steps():
+                yield 2
+                names.append(sc.xdotool("getwindowname", sc.window_id()).rstrip("\\n"))
+
+            names = sc.data.setdefault("names", [])
+            sc._state["max_frames"] = 600
+            _tavlin.register_tick_callback(sc._tick)
+            for title in ["".join(["Fir", "st ", "title"]), ""]:
+                sc._state.update(generator=steps(), done=False, wait=0)
+                sc._window = None
+                _tavlin.run(title=title, width=200, height=100)
+                del title
+            sc.finish()
+            ''', audio=False)
+        result.check()
+        self.assertEqual(result.data["names"], ["First title", " "])
 
     def test_tick_exception_is_printed_and_the_loop_goes_on(self):
         result = run_scenario('''

@@ -90,6 +90,8 @@ def steps():
     sc.report("mouse_closed", (yield from click_and_scroll(4)))
     sc.report("odd_buttons", [f(b) for b in (7, 8, -1, 2**31 - 1, -2**31)
                               for f in (_tavlin.is_mouse_button_down, _tavlin.is_mouse_button_pressed)])
+    sc.report("odd_keys", [f(k) for k in (0, -1, 512, 2**31 - 1, -2**31)
+                           for f in (_tavlin.is_key_down, _tavlin.is_key_pressed)])
 
     # the console takes the keyboard, not the mouse
     yield from sc.hold_key("F1")
@@ -166,6 +168,7 @@ class InputScenarioTest(unittest.TestCase):
         self.assertEqual(len(wheel), 1, mouse)
         self.assertGreater(wheel[0], 0)
         self.assertEqual(data["odd_buttons"], [False] * 10)
+        self.assertEqual(data["odd_keys"], [False] * 10)
 
         self.assertEqual(data["keys_open"], [[False, False]] * 5)
         self.assertEqual(data["mouse_open"], [200, 80])

@@ -2,6 +2,8 @@
 // inline declarations.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "document_fixtures.h"
@@ -27,6 +29,17 @@ TEST(LoadLayout, NoDocumentCases)
                                        std::string("</div></text>"), std::string("<!DOCTYPE html>"),
                                        std::string("\0<div>", 6) }) {
         EXPECT_EQ(LoadLayoutText(markup), nullptr) << markup;
+    }
+}
+
+TEST(LoadLayout, FilesWhoseSizePlusOneExceeds32BitsAreRefused)
+{
+    // Sparse files of 2 GiB and of 2 GiB - 1 bytes: neither buffer size fits a 32-bit signed number
+    for (uintmax_t size : { uintmax_t{ 1 } << 31, (uintmax_t{ 1 } << 31) - 1 }) {
+        TempFile file("<div id='big'></div>", ".html");
+        std::filesystem::resize_file(file.path, size);
+        EXPECT_EQ(LoadLayout(file.path.c_str()), nullptr) << size;
+        EXPECT_EQ(IdIndexLookup("big"), nullptr) << size;
     }
 }
 

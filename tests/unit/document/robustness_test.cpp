@@ -1,5 +1,6 @@
 // Robustness: random and mutated byte strings fed to the loaders, the colour parser and the
-// setters must never crash or read outside their buffers (run it in the sanitizer build).
+// setters must never crash or read outside their buffers (run it in the sanitizer build),
+// and a document arena that refuses every block leaves out only what it could not provide.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "document_fixtures.h"
+#include "document/arena.h"
 #include "document/color_parser.h"
+#include "document/id_index.h"
 #include "document/style_properties.h"
 
 namespace {
@@ -106,6 +109,39 @@ TEST(Robustness, ColourParserAndSettersTakeAnyText)
         ASSERT_LE(static_cast<int>(unit), SIZE_FIT_CONTENT);
     }
     testing::internal::GetCapturedStdout();
+}
+
+TEST(Robustness, ExhaustedArenaSkipsWhatItCannotAllocate)
+{
+    // One block with room for exactly one node; the block size is one that no block can have,
+    // so every further placement is refused as when the heap has no more memory
+    DocumentArenaFree();
+    ArenaInit(&document_arena, sizeof(Node));
+    ASSERT_NE(document_arena.first, nullptr);
+    document_arena.block_size = UINT64_MAX;
+
+    Node *root = LoadDocumentText("<div id='main' class='panel' src='a.png' style='width: 50; justify-content: center'>"
+                                  "Hello<text id='t'>x</text><image/></div>",
+                                  "div { height: 20; text-align: right } .panel { top: 3 }");
+    ASSERT_NE(root, nullptr);
+    // The node itself came from the arena; none of its texts could
+    EXPECT_EQ(root->id, EMPTY_TEXT);
+    EXPECT_EQ(root->class_name, EMPTY_TEXT);
+    EXPECT_EQ(root->src, EMPTY_TEXT);
+    EXPECT_EQ(root->text, EMPTY_TEXT);
+    EXPECT_EQ(root->style.justify_content, EMPTY_TEXT);
+    EXPECT_EQ(root->hover_style.text_align, EMPTY_TEXT);
+    EXPECT_EQ(IdIndexLookup("main"), nullptr);
+    // Values that need no memory are still set
+    EXPECT_FLOAT_EQ(root->style.width, 50.0f);
+    EXPECT_FLOAT_EQ(root->hover_style.height, 20.0f);
+    EXPECT_FLOAT_EQ(root->style.top, 0.0f);  // no class text, so no class words either
+    // Start tags without a node are neither linked nor pushed: "</text>" closes the div, and
+    // the top-level image that could not be made does not replace the root
+    EXPECT_EQ(root->child_count, 0);
+    EXPECT_EQ(IdIndexLookup("t"), nullptr);
+    EXPECT_EQ(auto_id_counter, 3);
+    DocumentArenaFree();
 }
 
 }  // namespace

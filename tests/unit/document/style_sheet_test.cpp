@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,12 @@ TEST(LoadStyleSheet, UnreadableFileEmptiesTheTable)
     LoadStyleSheetText("p { width: 1 }");
     LoadStyleSheet(nullptr);
     EXPECT_EQ(style_rule_count, 0);
+
+    // A sparse sheet of 2 GiB is refused like a file that cannot be opened
+    TempFile large("p { width: 1 }", ".css");
+    std::filesystem::resize_file(large.path, uintmax_t{ 1 } << 31);
+    LoadStyleSheet(large.path.c_str());
+    EXPECT_EQ(style_rule_count, 0);
 }
 
 TEST(CompareRuleSpecificity, DifferenceOfSpecificities)
@@ -138,6 +146,13 @@ TEST(ApplyStyleRules, LaterRuleOfEqualSpecificityWins)
     ASSERT_NE(root, nullptr);
     EXPECT_FLOAT_EQ(root->style.width, 2.0f);
     EXPECT_FLOAT_EQ(root->style.top, 4.0f);
+
+    // In the hover block a hover rule and a normal rule of one selector kind: the later wins
+    root = LoadDocumentText("<div class='a'></div>", ".a:hover { width: 5 } .a { width: 6 } .a { height: 1 } .a:hover { height: 2 }");
+    ASSERT_NE(root, nullptr);
+    EXPECT_FLOAT_EQ(root->hover_style.width, 6.0f);
+    EXPECT_FLOAT_EQ(root->hover_style.height, 2.0f);
+    EXPECT_FLOAT_EQ(root->style.height, 1.0f);
 }
 
 struct TagCase { const char *selector; NodeKind kind; };

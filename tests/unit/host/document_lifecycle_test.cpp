@@ -86,10 +86,13 @@ TEST_F(DocumentLifecycle, NewTimeOfEitherFileReloadsAndSameTimeDoesNot)
     ReloadDocumentIfChanged();
     EXPECT_FLOAT_EQ(WidthOf("a"), 10.0f);
 
+    // A new time of the sheet alone reloads the layout file too: Python's changes are gone
+    IdIndexLookup("a")->visible = 0;
     style.Touch(START_TIME + 1);
     layout_dirty = 1;
     ReloadDocumentIfChanged();
     EXPECT_FLOAT_EQ(WidthOf("a"), 20.0f);
+    EXPECT_EQ(IdIndexLookup("a")->visible, 1);
     EXPECT_EQ(layout_dirty, 0);
 
     layout.Write("<div><div id='b' class='box'></div></div>", START_TIME + 1);
@@ -101,6 +104,29 @@ TEST_F(DocumentLifecycle, NewTimeOfEitherFileReloadsAndSameTimeDoesNot)
     IdIndexLookup("b")->layout_box.width = 99.0f;
     ReloadDocumentIfChanged();
     EXPECT_FLOAT_EQ(WidthOf("b"), 99.0f);
+}
+
+TEST_F(DocumentLifecycle, EveryLayoutOfTheRootIsAtRunSize)
+{
+    layout.Write("<div id='root'><div id='a' style='width:50%; height:grow'></div></div>", START_TIME);
+    LoadDocument(layout.path.c_str(), style.path.c_str(), 640, 480);
+    ASSERT_NE(document_root, nullptr);
+
+    // The relayout step: whatever the box held, the root covers run()'s size again
+    document_root->layout_box = Rectangle{ 5.0f, 5.0f, 1.0f, 1.0f };
+    LayoutDocument();
+    EXPECT_FLOAT_EQ(document_root->layout_box.x, 0.0f);
+    EXPECT_FLOAT_EQ(document_root->layout_box.width, 640.0f);
+    EXPECT_FLOAT_EQ(document_root->layout_box.height, 480.0f);
+    EXPECT_FLOAT_EQ(WidthOf("a"), 320.0f);
+    EXPECT_FLOAT_EQ(IdIndexLookup("a")->layout_box.height, 480.0f);
+
+    // A hot reload lays the new tree out at the same size
+    layout.Write("<div id='root'><div id='b' style='width:25%'></div></div>", START_TIME + 1);
+    ReloadDocumentIfChanged();
+    ASSERT_NE(document_root, nullptr);
+    EXPECT_FLOAT_EQ(WidthOf("root"), 640.0f);
+    EXPECT_FLOAT_EQ(WidthOf("b"), 160.0f);
 }
 
 TEST_F(DocumentLifecycle, MissingLayoutIsLoadedOnceItExistsAndDeletionKeepsTheDocument)
@@ -119,6 +145,23 @@ TEST_F(DocumentLifecycle, MissingLayoutIsLoadedOnceItExistsAndDeletionKeepsTheDo
     ReloadDocumentIfChanged();
     EXPECT_EQ(document_root, root);
     EXPECT_NE(IdIndexLookup("root"), nullptr);
+
+    // A sheet that appears later triggers a full reload from the layout file; the layout
+    // file is gone, so the reload leaves no document
+    style.Write("#root { width: 10 }", START_TIME);
+    ReloadDocumentIfChanged();
+    EXPECT_EQ(document_root, nullptr);
+    EXPECT_EQ(IdIndexLookup("root"), nullptr);
+}
+
+TEST_F(DocumentLifecycle, SheetThatAppearsLaterIsApplied)
+{
+    layout.Write("<div><div id='a' class='box'></div></div>", START_TIME);
+    LoadDocument(layout.path.c_str(), style.path.c_str(), 800, 600);
+    EXPECT_FLOAT_EQ(WidthOf("a"), 0.0f);
+    style.Write(".box { width: 30 }", START_TIME);
+    ReloadDocumentIfChanged();
+    EXPECT_FLOAT_EQ(WidthOf("a"), 30.0f);
 }
 
 TEST_F(DocumentLifecycle, FileWithoutElementsLeavesNoDocument)

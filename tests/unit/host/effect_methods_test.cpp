@@ -113,6 +113,32 @@ TEST_F(EffectMethods, FullPoolReplacesSlotsBelow511)
     EXPECT_EQ(particle_pool[511].x, 1.0f);
 }
 
+TEST_F(EffectMethods, FullPoolSlotIsTheFirstDrawTimes511)
+{
+    // States chosen so that the slot draw sees a given u (low 31 bits of the next state)
+    constexpr uint32_t MULTIPLIER_INVERSE = 4005161829u;  // 1103515245 * this = 1 modulo 2^32
+    ASSERT_EQ(1103515245u * MULTIPLIER_INVERSE, 1u);
+    struct Case { uint32_t u; int slot; };
+    const Case cases[] = {
+        { 0x7FFFFFFFu, 511 },            // r = 1
+        { 0x80000000u - 64u, 511 },      // float(u) rounds up to 2^31: r = 1
+        { 0x80000000u - 65u, 510 },      // r = 1 - 2^-24
+        { 0x40000000u, 255 },            // r = 0.5: 255.5 truncated
+        { 0u, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.u);
+        particle_count = MAX_PARTICLES;
+        for (Particle &p : particle_pool) p.x = -1.0f;
+        particle_rng_state = (c.u - 12345u) * MULTIPLIER_INVERSE;
+        ASSERT_TRUE(Call(spawn_particles, "(ffisff)", 7.0, 8.0, 1, "#ffffff", 1.0, 1.0));
+        EXPECT_EQ(particle_count, MAX_PARTICLES);
+        int replaced = -1;
+        for (int i = 0; i < MAX_PARTICLES; i++) if (particle_pool[i].x == 7.0f) replaced = i;
+        EXPECT_EQ(replaced, c.slot);
+    }
+}
+
 TEST_F(EffectMethods, LifeOfZeroOrLessHasNoInverse)
 {
     for (double life : { 0.0, -1.0 }) {
@@ -140,7 +166,7 @@ TEST_F(EffectMethods, TableSinFollowsTheDegreeTable)
     struct Case { float angle; float expected; };
     const Case cases[] = {
         { 0.0f, 0.0f }, { 1.5707964f, 1.0f }, { -1.5707964f, -1.0f }, { 31.415927f, 0.0f },
-        { 3.1415927f, 0.0f }, { 0.5235988f, 0.5f }, { -1e-8f, 0.0f },
+        { 3.1415927f, 0.0f }, { 0.5235988f, 0.5f },
         { INFINITY, 0.0f }, { -INFINITY, 0.0f }, { NAN, 0.0f },
     };
     for (const Case &c : cases) {
@@ -148,6 +174,8 @@ TEST_F(EffectMethods, TableSinFollowsTheDegreeTable)
         EXPECT_NEAR(TableSin(c.angle), c.expected, 1e-4f);
     }
     EXPECT_EQ(TableSin(NAN), 0.0f);
+    // A tiny negative angle wraps onto 2*pi exactly: degree 360, which reads entry 359
+    EXPECT_EQ(TableSin(-1e-8f), degree_sine_table[359]);
     // Half-way between 10 and 11 degrees: the mean of the two entries
     float half = (10.5f / 360.0f) * 6.2831855f;
     EXPECT_NEAR(TableSin(half), (degree_sine_table[10] + degree_sine_table[11]) / 2.0f, 1e-6f);

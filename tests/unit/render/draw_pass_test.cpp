@@ -10,10 +10,15 @@
 #include <map>         // child arrays by parent
 #include <new>         // std::bad_alloc of the counting operator new
 #include <string>      // socket path
+#include <sys/prctl.h> // PR_SET_PDEATHSIG for the Xvfb child
 #include <sys/stat.h>  // stat, to wait for the X socket
 #include <sys/wait.h>  // waitpid
 #include <unistd.h>    // fork, execlp, usleep
 #include <vector>      // child arrays
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>  // __lsan_disable around the GL driver's own allocations
+#endif
 
 #include "document/node.h"        // Node, Style, DefaultStyle
 #include "host/frame_state.h"     // the frame-loop globals the pass reads and writes
@@ -31,6 +36,8 @@ double tick_seconds = 0.0;
 static bool counting_allocations = false;
 static int allocation_count = 0;
 
+// NOTE: AddressSanitizer brings its own operator new; counting is left out under it
+#if !defined(__SANITIZE_ADDRESS__)
 void *operator new(size_t size)
 {
     if (counting_allocations) allocation_count += 1;
@@ -41,6 +48,7 @@ void *operator new(size_t size)
 
 void operator delete(void *memory) noexcept { std::free(memory); }
 void operator delete(void *memory, size_t) noexcept { std::free(memory); }
+#endif
 
 namespace {
 
@@ -55,8 +63,12 @@ bool StartXvfb()
         if (stat(socket.c_str(), &info) == 0) continue;
         char name[32];
         std::snprintf(name, sizeof name, ":%d", display);
+        pid_t parent = getpid();
         pid_t pid = fork();
         if (pid == 0) {
+            // NOTE: the server must not outlive a test that crashes or is killed
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(1);
             execlp("Xvfb", "Xvfb", name, "-screen", "0", "640x480x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
             _exit(127);
         }
@@ -117,6 +129,10 @@ protected:
             ASSERT_TRUE(StartXvfb());
         }
         SetTraceLogLevel(LOG_WARNING);
+#if defined(__SANITIZE_ADDRESS__)
+        // NOTE: Mesa and Xlib keep allocations to process exit; they are not the pass's leaks
+        __lsan_disable();
+#endif
         InitWindow(200, 100, "draw pass test");
         ASSERT_TRUE(IsWindowReady());
     }

@@ -94,11 +94,12 @@ TEST(LayoutArrange, JustifyContentKeywordsInARow)
 TEST(LayoutArrange, JustifyKeywordsAreReadByTheirCharactersOnly)
 {
     // "fle" is too short for its sixth character; "s" alone has no seventh; "cx" counts as centre
-    constexpr std::array<JustifyCase, 4> cases = {{
+    constexpr std::array<JustifyCase, 5> cases = {{
         { "fle", { 0.0f, 50.0f, 100.0f } },
         { "s", { 0.0f, 50.0f, 100.0f } },
         { "cx", { 125.0f, 175.0f, 225.0f } },
         { "fooooe", { 250.0f, 300.0f, 350.0f } },
+        { "Center", { 0.0f, 50.0f, 100.0f } },  // compared case-sensitively
     }};
     for (const JustifyCase &c : cases) {
         SCOPED_TRACE(c.keyword);
@@ -112,6 +113,51 @@ TEST(LayoutArrange, JustifyKeywordsAreReadByTheirCharactersOnly)
         EXPECT_FLOAT_EQ(NodeById("a")->layout_box.x, c.x[0]);
         EXPECT_FLOAT_EQ(NodeById("b")->layout_box.x, c.x[1]);
         EXPECT_FLOAT_EQ(NodeById("c")->layout_box.x, c.x[2]);
+    }
+}
+
+TEST(LayoutArrange, JustifyContentInAColumnMovesAlongY)
+{
+    constexpr std::array<JustifyCase, 3> cases = {{
+        { "flex-end", { 250.0f, 300.0f, 350.0f } },
+        { "space-between", { 0.0f, 175.0f, 350.0f } },
+        { "center", { 125.0f, 175.0f, 225.0f } },
+    }};
+    for (const JustifyCase &c : cases) {
+        SCOPED_TRACE(c.keyword);
+        Node *root = LoadLayoutFixture(
+            std::string("<div style='justify-content:") + c.keyword + "'>"
+            "<div id='a' style='width:10; height:50'/>"
+            "<div id='b' style='width:10; height:50'/>"
+            "<div id='c' style='width:10; height:50'/>"
+            "</div>");
+        LayOut(root, 100.0f, 400.0f);
+        ExpectBox("a", 0.0f, c.x[0], 10.0f, 50.0f);
+        ExpectBox("b", 0.0f, c.x[1], 10.0f, 50.0f);
+        ExpectBox("c", 0.0f, c.x[2], 10.0f, 50.0f);
+    }
+}
+
+TEST(LayoutArrange, OnlyAlignItemsBeginningWithCCentresAndNothingStretches)
+{
+    struct AlignCase {
+        const char *keyword;
+        float y;
+    };
+    // Row 400 x 100, a 100 x 40 child with margin-top 10 and margin-bottom 20:
+    // centred y = 10 + (100 - 10 - 20 - 40) / 2
+    constexpr std::array<AlignCase, 7> cases = {{
+        { "center", 25.0f }, { "c", 25.0f }, { "cross", 25.0f },
+        { "flex-end", 10.0f }, { "end", 10.0f }, { "stretch", 10.0f }, { "Center", 10.0f },
+    }};
+    for (const AlignCase &c : cases) {
+        SCOPED_TRACE(c.keyword);
+        Node *root = LoadLayoutFixture(
+            std::string("<div style='flex-direction:row; align-items:") + c.keyword + "'>"
+            "<div id='a' style='width:100; height:40; margin-top:10; margin-bottom:20'/>"
+            "</div>");
+        LayOut(root, 400.0f, 100.0f);
+        ExpectBox("a", 0.0f, c.y, 100.0f, 40.0f);
     }
 }
 
@@ -238,6 +284,23 @@ TEST(LayoutArrange, HoverStyleOfAChildMovesItsSiblings)
     LayOut(root, 400.0f, 100.0f);
     ExpectBox("a", 4.0f, 0.0f, 80.0f, 10.0f);
     ExpectBox("b", 84.0f, 0.0f, 50.0f, 10.0f);
+}
+
+TEST(LayoutArrange, HoverStyleOfTheParentGivesTheAxisPaddingAndAlignment)
+{
+    Node *root = LoadLayoutFixture(
+        "<div id='p' class='p'>"
+        "<div id='a' style='width:100; height:40'/>"
+        "<div id='b' style='width:50; height:20'/>"
+        "</div>",
+        ".p:hover { flex-direction: row; padding-left: 10; justify-content: flex-end; align-items: center }");
+    LayOut(root, 400.0f, 100.0f);
+    ExpectBox("a", 0.0f, 0.0f, 100.0f, 40.0f);
+    ExpectBox("b", 0.0f, 40.0f, 50.0f, 20.0f);
+    NodeById("p")->hovered = 1;
+    LayOut(root, 400.0f, 100.0f);  // inner width 390, free 240
+    ExpectBox("a", 250.0f, 30.0f, 100.0f, 40.0f);
+    ExpectBox("b", 350.0f, 40.0f, 50.0f, 20.0f);
 }
 
 }  // namespace

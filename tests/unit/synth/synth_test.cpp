@@ -38,8 +38,10 @@ protected:
     }
 };
 
+// NOTE: first in this file, so no noise has been drawn in this process yet
 TEST_F(SynthTest, StartUpLeavesSilentStreamWithoutDevice)
 {
+    EXPECT_EQ(noise_rng_state, 123456789u);
     EXPECT_EQ(synth_ready, 1);
     EXPECT_FALSE(IsAudioStreamValid(synth_stream));
     EXPECT_NE(synth_lock, nullptr);
@@ -48,6 +50,10 @@ TEST_F(SynthTest, StartUpLeavesSilentStreamWithoutDevice)
     SynthShutdown();
     EXPECT_EQ(synth_ready, 0);
     EXPECT_EQ(synth_lock, nullptr);
+    // The noise generator goes on across runs
+    noise_rng_state = 42u;
+    SynthStartup();
+    EXPECT_EQ(noise_rng_state, 42u);
 }
 
 TEST_F(SynthTest, DefaultEnvelopeStagesLast441_2205_19404_2205Samples)
@@ -297,15 +303,50 @@ TEST_F(SynthTest, TremoloSwingsTheLevelAndInvertsBeyondDepthOne)
     }
 }
 
+TEST_F(SynthTest, TremoloPhaseAdvancesBeforeItShapesTheFrame)
+{
+    // Tremolo at 11025 Hz: frames read the tremolo sine at 0.25, 0.5, 0.75, 0 (1, 0, -1, 0),
+    // so depth 1 gives amplitudes 0, 0.5, 1, 0.5 on a square that is +1 throughout
+    Envelope flat = FLAT_ENVELOPE;
+    SynthStartVoice(1.0f, 1.0f, WAVE_SQUARE, &flat, 0.0f, 0.0f, 0.0f, 11025.0f, 1.0f, 0.0f, -1.0f);
+    std::vector<float> out = Render(4);
+    const float amplitude[4] = { 0.0f, 0.5f, 1.0f, 0.5f };
+    for (int f = 0; f < 4; f++) EXPECT_NEAR(out[2 * f], amplitude[f] * VOICE_GAIN, 1e-6f) << "frame " << f;
+}
+
+TEST_F(SynthTest, SlideMovesTheFrequencyBeforeTheOscillatorStep)
+{
+    // 44100 Hz per second is 1 Hz per frame: frame 0 already runs at 442 Hz, frame 1 at 443 Hz
+    Start(441.0f, 1.0f, WAVE_SAWTOOTH, FLAT_ENVELOPE, -1.0f, 0.0f, 44100.0f);
+    std::vector<float> out = Render(2);
+    const double p0 = 442.0 / 44100.0, p1 = p0 + 443.0 / 44100.0;
+    EXPECT_NEAR(out[0], (2.0 * p0 - 1.0) * VOICE_GAIN, 1e-6);
+    EXPECT_NEAR(out[2], (2.0 * p1 - 1.0) * VOICE_GAIN, 1e-6);
+    EXPECT_NEAR(synth_voices[0].frequency, 443.0f, 1e-3f);
+}
+
 TEST_F(SynthTest, SumOfManyVoicesIsClipped)
 {
     for (int i = 0; i < MAX_SYNTH_VOICES; i++) Start(100.0f, 1.0f, WAVE_SQUARE, FLAT_ENVELOPE, 0.0f);
     std::vector<float> out = Render(10);  // phase stays below 0.5: every voice gives +1
     for (float v : out) EXPECT_EQ(v, 1.0f);
-    // A NaN tone is sent as silence instead of poisoning the mix
+    // A NaN level (from a NaN sustain) is sent as silence, never as NaN
     synth_voices = {};
-    Start(NAN, 1.0f, WAVE_SINE, FLAT_ENVELOPE);
+    Start(440.0f, 1.0f, WAVE_SQUARE, { 0.0f, 0.0f, NAN, 0.0f });
     for (float v : Render(10)) EXPECT_EQ(v, 0.0f);
+}
+
+TEST_F(SynthTest, SineBeyondTableRangeIsSilentNotFullScale)
+{
+    // NaN or huge frequencies push the phase past any table index
+    Start(NAN, 1.0f, WAVE_SINE, FLAT_ENVELOPE, -1.0f);
+    Start(1.0e30f, 1.0f, WAVE_SINE, FLAT_ENVELOPE, -1.0f);
+    Start(441.0f, 1.0f, WAVE_SQUARE, FLAT_ENVELOPE, 1.0f);  // right only: unharmed
+    std::vector<float> out = Render(10);
+    for (unsigned int f = 0; f < 10; f++) {
+        EXPECT_NEAR(out[2 * f], 0.0f, 1e-7f) << "frame " << f;  // the square's cos(pi/2) leak only
+        EXPECT_FLOAT_EQ(out[2 * f + 1], VOICE_GAIN) << "frame " << f;
+    }
 }
 
 TEST_F(SynthTest, SlideIsClampedButAFixedFrequencyIsKept)

@@ -237,6 +237,7 @@ class Capture:
 
 data = {}
 frame = 0          # frames seen by the tick callback so far
+_result_path = os.path.abspath(RESULT_FILE)  # the script's first directory, even after a chdir
 _window = None
 _state = {"wait": 0, "done": False, "generator": None, "max_frames": 0}
 
@@ -402,7 +403,7 @@ def play(generator, max_frames=1800, **run_arguments):
 
 def finish():
     """Writes the reported data; exits with status 1 when the scenario failed."""
-    with open(RESULT_FILE, "w") as out:
+    with open(_result_path, "w") as out:
         json.dump(data, out)
     if "error" in data:
         sys.stderr.write(data["error"])

@@ -191,6 +191,15 @@ TEST_F(LayoutDirty, ShowAndHideAlwaysMark)
     EXPECT_EQ(layout_dirty, 1);
 }
 
+TEST_F(LayoutDirty, SetPositionAndRemoveNodeAlwaysMark)
+{
+    EXPECT_EQ(Call(set_position, "(sff)", "t", 0.0, 0.0), 1);  // the values it already had
+    EXPECT_EQ(layout_dirty, 1);
+    layout_dirty = 0;
+    EXPECT_EQ(Call(remove_node, "(s)", "t"), 1);
+    EXPECT_EQ(layout_dirty, 1);
+}
+
 TEST_F(LayoutDirty, KeyErrorChangesNothing)
 {
     EXPECT_EQ(Call(set_position, "(sff)", "nope", 1.0, 2.0), -1);

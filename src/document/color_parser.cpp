@@ -20,6 +20,7 @@
 // Constants
 //----------------------------------------------------------------------------------
 static constexpr int HEX_LENGTH_LIMIT = 10;  // longer '#' texts count as this long
+static constexpr int HEX_DIGITS_MAX = 8;     // digits of the longest form, #rrggbbaa
 static constexpr Color MALFORMED_HEX_COLOR = { 0, 0, 0, 255 };
 static constexpr Color NO_COLOR = { 0, 0, 0, 0 };
 
@@ -52,6 +53,12 @@ static bool ReadHexDigits(const char *text, int count, int *digits)
     return valid;
 }
 
+// One colour component from two hex digits, the first one high
+static unsigned char HexPair(const int *digits, int first)
+{
+    return static_cast<unsigned char>(16*digits[first] + digits[first + 1]);
+}
+
 // The '#' forms: #rgb, #rrggbb and #rrggbbaa, with their debug lines
 static Color ParseHexColor(const char *text)
 {
@@ -60,20 +67,18 @@ static Color ParseHexColor(const char *text)
     std::printf("[C Debug] ParseColor: '%s', len=%d\n", text, length);
     std::fflush(stdout);
 
-    int d[8];
+    int d[HEX_DIGITS_MAX];
     switch (length) {
         case 7:
             if (ReadHexDigits(text, 6, d)) {
-                return Color{ static_cast<unsigned char>(16*d[0] + d[1]), static_cast<unsigned char>(16*d[2] + d[3]),
-                              static_cast<unsigned char>(16*d[4] + d[5]), 255 };
+                return Color{ HexPair(d, 0), HexPair(d, 2), HexPair(d, 4), 255 };
             }
             std::printf("[C Debug] HexVal 7-char failed: %d %d %d %d %d %d\n", d[0], d[1], d[2], d[3], d[4], d[5]);
             std::fflush(stdout);
             return MALFORMED_HEX_COLOR;
         case 9:
             if (!ReadHexDigits(text, 8, d)) return MALFORMED_HEX_COLOR;
-            return Color{ static_cast<unsigned char>(16*d[0] + d[1]), static_cast<unsigned char>(16*d[2] + d[3]),
-                          static_cast<unsigned char>(16*d[4] + d[5]), static_cast<unsigned char>(16*d[6] + d[7]) };
+            return Color{ HexPair(d, 0), HexPair(d, 2), HexPair(d, 4), HexPair(d, 6) };
         case 4:
             if (!ReadHexDigits(text, 3, d)) return MALFORMED_HEX_COLOR;
             return Color{ static_cast<unsigned char>(17*d[0]), static_cast<unsigned char>(17*d[1]),

@@ -119,7 +119,7 @@ void IdIndexRemove(const char *id)
     if (found >= 0) RemoveSlot(found);
 }
 
-// Removes the node's own entry, leaving other nodes that share its id in the index
+// Removes the node's own entry (its id and the node both match); others sharing the id stay
 void IdIndexRemoveNode(Node *node)
 {
     if (node == nullptr || node->id == nullptr || node->id[0] == '\0') return;

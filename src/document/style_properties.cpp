@@ -90,13 +90,13 @@ void RunSetterOnBothStyles(Node *node, StyleSetter setter, const char *value)
 //----------------------------------------------------------------------------------
 // Functions: value rules
 //----------------------------------------------------------------------------------
-// Number rule: the longest leading float, 0 when the value does not begin with one
+// A number: the longest leading float, 0 when the value does not begin with one
 static float ReadNumber(const char *value)
 {
     return std::strtof(value, nullptr);
 }
 
-// Integer rule: the leading decimal integer, 0 without digits; clamped to 32 bits
+// An integer: the leading decimal integer, 0 without digits; clamped to 32 bits
 static int32_t ReadInteger(const char *value)
 {
     long number = std::strtol(value, nullptr, 10);
@@ -105,20 +105,20 @@ static int32_t ReadInteger(const char *value)
     return static_cast<int32_t>(number);
 }
 
-// Contains rule: a case-sensitive search for a word anywhere in the value
+// Whether a word stands anywhere in the value, case-sensitive
 static bool Contains(const char *value, const char *word)
 {
     return std::strstr(value, word) != nullptr;
 }
 
-// Keyword copy: the whole value into the document arena; the field is kept when that fails
+// Copies the whole value into the document arena; the field is kept when that fails
 static void CopyKeyword(const char *&field, const char *value)
 {
     const char *copy = DocumentArenaCopyText(value, std::strlen(value));
     if (copy != nullptr) field = copy;
 }
 
-// Path rule: one optional opening quote skipped, at most 255 bytes, one closing quote dropped
+// Copies a path: one opening quote skipped, at most 255 bytes, one closing quote dropped
 static void CopyPath(const char *&field, const char *value)
 {
     if (value[0] == '"' || value[0] == '\'') value++;

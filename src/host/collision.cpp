@@ -15,7 +15,7 @@
 
 #include "document/node.h"       // Node, NODE_CIRCLE
 #include "host/frame_state.h"    // document_root
-#include "host/node_lookup.h"    // FindNode, raising KeyError
+#include "host/node_lookup.h"    // FindNode and NodeFromIdArgument, raising KeyError
 
 //----------------------------------------------------------------------------------
 // Types
@@ -157,9 +157,7 @@ PyObject *get_first_collision(PyObject *, PyObject *args, PyObject *kwargs)
 // is_node_hovered(id): whether the mouse is over the visible node's box now
 PyObject *is_node_hovered(PyObject *, PyObject *args)
 {
-    const char *id = nullptr;
-    if (!PyArg_ParseTuple(args, "s", &id)) return nullptr;
-    Node *node = FindNode(id);
+    Node *node = NodeFromIdArgument(args);
     if (node == nullptr) return nullptr;
     if (node->visible == 0) Py_RETURN_FALSE;
     return PyBool_FromLong(PointerOverNode(node));
@@ -168,9 +166,7 @@ PyObject *is_node_hovered(PyObject *, PyObject *args)
 // is_node_clicked(id): whether the left button was pressed this frame over the visible node's box
 PyObject *is_node_clicked(PyObject *, PyObject *args)
 {
-    const char *id = nullptr;
-    if (!PyArg_ParseTuple(args, "s", &id)) return nullptr;
-    Node *node = FindNode(id);
+    Node *node = NodeFromIdArgument(args);
     if (node == nullptr) return nullptr;
     if (node->visible == 0) Py_RETURN_FALSE;
     // NOTE: the button is asked only when the point is inside the box

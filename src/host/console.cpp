@@ -11,14 +11,14 @@
 *     formatted into a buffer it could overrun and none is allocated.
 *
 **********************************************************************************************/
-#include <Python.h>  // console callback call, str() of answers and exceptions
+#include <Python.h>  // console callback call, str() of answers and exceptions; first, as CPython asks
 
 #include <algorithm>  // std::max, std::copy, std::copy_n
 #include <cstring>    // std::strncmp for the line colours
 
 #include "raylib.h"            // keys, typed characters, drawing, time
 #include "host/callbacks.h"    // console_callback
-#include "host/console.h"
+#include "host/console.h"      // the console's own globals and functions
 #include "host/profiler.h"     // profiler_visible, shown when the console opens
 
 //----------------------------------------------------------------------------------

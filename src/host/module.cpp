@@ -83,5 +83,5 @@ static PyModuleDef module_def = {
 // Module initialiser, called by the interpreter on the first import
 PyMODINIT_FUNC PyInit__tavlin()
 {
-    return PyModule_Create2(&module_def, 1013);
+    return PyModule_Create2(&module_def, PYTHON_API_VERSION);
 }

@@ -5,7 +5,7 @@
 **********************************************************************************************/
 #include "host/node_lookup.h"
 
-#include <Python.h>  // PyErr_Format, PyExc_KeyError
+#include <Python.h>  // PyErr_Format, PyExc_KeyError, PyArg_ParseTuple
 
 #include "document/id_index.h"  // IdIndexLookup
 
@@ -20,4 +20,12 @@ Node *FindNode(const char *id)
         PyErr_Format(PyExc_KeyError, "Node with ID '%s' not found in the DOM tree.", (id != nullptr)? id : "");
     }
     return node;
+}
+
+// Parses an argument tuple holding only an id and finds its node; null with an exception set otherwise
+Node *NodeFromIdArgument(PyObject *args)
+{
+    const char *id = nullptr;
+    if (!PyArg_ParseTuple(args, "s", &id)) return nullptr;
+    return FindNode(id);
 }

@@ -17,7 +17,7 @@
 #include "document/id_index.h"  // IdIndexRemoveSubtree
 #include "document/node.h"      // Node
 #include "host/frame_state.h"   // layout_dirty
-#include "host/node_lookup.h"   // FindNode, raising KeyError
+#include "host/node_lookup.h"   // FindNode and NodeFromIdArgument, raising KeyError
 
 //----------------------------------------------------------------------------------
 // Functions
@@ -35,14 +35,6 @@ bool ReplaceNodeText(Node *node, const char *text)
     node->text = copy;  // the previous text stays in the arena until its next reset
     layout_dirty = 1;
     return true;
-}
-
-// Parses a tuple holding only an id and finds its node; null with an exception set otherwise
-static Node *NodeFromIdArgument(PyObject *args)
-{
-    const char *id = nullptr;
-    if (!PyArg_ParseTuple(args, "s", &id)) return nullptr;
-    return FindNode(id);
 }
 
 // set_position(id, x, y): writes left and top of the base style block

@@ -30,6 +30,7 @@ static constexpr float GRAPH_HEIGHT = 12.0f;
 static constexpr float GRAPH_BOTTOM = 140.0f;          // y of a 0 ms sample
 static constexpr float GRAPH_CEILING_MS = 33.3f;       // samples at or above it sit at the top
 static constexpr float GRAPH_SLOW_MS = 18.0f;          // a segment starting above it is red
+static constexpr float GRAPH_STEPS = static_cast<float>(FRAME_TIME_SAMPLES - 1);  // segments across the graph
 
 static constexpr Color PANEL_COLOR = { 15, 23, 42, 220 };
 static constexpr Color PANEL_EDGE_COLOR = { 56, 189, 248, 100 };
@@ -77,8 +78,8 @@ static void DrawFrameTimeGraph(int left)
     for (int i = 0; i < FRAME_TIME_SAMPLES - 1; i++) {
         float a = std::min(frame_time_ring[(k + i) % FRAME_TIME_SAMPLES], GRAPH_CEILING_MS);
         float b = std::min(frame_time_ring[(k + i + 1) % FRAME_TIME_SAMPLES], GRAPH_CEILING_MS);
-        Vector2 start = { x0 + static_cast<float>(i)/59.0f*GRAPH_WIDTH, GRAPH_BOTTOM - a/GRAPH_CEILING_MS*GRAPH_HEIGHT };
-        Vector2 end = { x0 + static_cast<float>(i + 1)/59.0f*GRAPH_WIDTH, GRAPH_BOTTOM - b/GRAPH_CEILING_MS*GRAPH_HEIGHT };
+        Vector2 start = { x0 + static_cast<float>(i)/GRAPH_STEPS*GRAPH_WIDTH, GRAPH_BOTTOM - a/GRAPH_CEILING_MS*GRAPH_HEIGHT };
+        Vector2 end = { x0 + static_cast<float>(i + 1)/GRAPH_STEPS*GRAPH_WIDTH, GRAPH_BOTTOM - b/GRAPH_CEILING_MS*GRAPH_HEIGHT };
         DrawLineEx(start, end, 1.0f, (a > GRAPH_SLOW_MS)? GRAPH_SLOW_COLOR : GRAPH_FAST_COLOR);
     }
 }
@@ -111,6 +112,7 @@ void DrawProfilerOverlay(int width)
     frame_time_ring[frame_time_index] = frame_ms;
     frame_time_index = (frame_time_index + 1) % FRAME_TIME_SAMPLES;
 
-    DrawRectangle(left, 128, 196, 12, GRAPH_BACK_COLOR);
+    DrawRectangle(left, static_cast<int>(GRAPH_BOTTOM - GRAPH_HEIGHT), static_cast<int>(GRAPH_WIDTH),
+                  static_cast<int>(GRAPH_HEIGHT), GRAPH_BACK_COLOR);
     DrawFrameTimeGraph(left);
 }

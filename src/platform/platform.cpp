@@ -12,6 +12,11 @@
 #include <unistd.h>    // read, close, sysconf(_SC_PAGESIZE)
 
 //----------------------------------------------------------------------------------
+// Constants
+//----------------------------------------------------------------------------------
+static constexpr size_t STATM_TEXT_SIZE = 128;  // room for /proc/self/statm's one line
+
+//----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
 // Modification time of a file in whole seconds into *mod_time; false (and *mod_time
@@ -30,7 +35,7 @@ bool PlatformResidentBytes(size_t *bytes)
     // NOTE: plain open/read into a stack buffer: the profiler asks every frame, and stdio would allocate
     int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char text[128];
+    char text[STATM_TEXT_SIZE];
     ssize_t length = read(fd, text, sizeof(text) - 1);
     close(fd);
     if (length <= 0) return false;

@@ -49,6 +49,16 @@ static ChildrenExtent MeasureChildrenExtent(const Node *node)
     return extent;
 }
 
+// One measured size: pixels as given, fit-content from padding, content and children, else 0
+static float MeasuredSize(SizeUnit unit, float size, float padding, float content, float children)
+{
+    switch (unit) {
+        case SIZE_PX: return size;
+        case SIZE_FIT_CONTENT: return padding + std::max(content, children);
+        default: return 0.0f;  // percent and grow: set by the parent
+    }
+}
+
 // Sets the width and height of the boxes of a node and its visible descendants (null allowed)
 void MeasureNode(Node *node)
 {
@@ -60,20 +70,8 @@ void MeasureNode(Node *node)
     ChildrenExtent extent = MeasureChildrenExtent(node);
     bool row = (style.flex_direction == FLEX_ROW);
 
-    switch (style.width_unit) {
-        case SIZE_PX: node->layout_box.width = style.width; break;
-        case SIZE_FIT_CONTENT:
-            node->layout_box.width = (style.padding_left + style.padding_right) +
-                                     std::max(content.x, row? extent.sum_width : extent.max_width);
-            break;
-        default: node->layout_box.width = 0.0f; break;  // percent and grow: set by the parent
-    }
-    switch (style.height_unit) {
-        case SIZE_PX: node->layout_box.height = style.height; break;
-        case SIZE_FIT_CONTENT:
-            node->layout_box.height = (style.padding_top + style.padding_bottom) +
-                                      std::max(content.y, row? extent.max_height : extent.sum_height);
-            break;
-        default: node->layout_box.height = 0.0f; break;
-    }
+    node->layout_box.width = MeasuredSize(style.width_unit, style.width, style.padding_left + style.padding_right,
+                                          content.x, row? extent.sum_width : extent.max_width);
+    node->layout_box.height = MeasuredSize(style.height_unit, style.height, style.padding_top + style.padding_bottom,
+                                           content.y, row? extent.max_height : extent.sum_height);
 }

@@ -19,6 +19,8 @@
 // Constants
 //----------------------------------------------------------------------------------
 static constexpr float TWO_PI = 6.2831855f;
+static constexpr float DEGREES_PER_TURN = 360.0f;
+static constexpr int LAST_DEGREE = DEGREE_SINE_TABLE_SIZE - 1;  // 360, the same angle as 0
 static constexpr float FRAMES_PER_SECOND_SCALE = 60.0f;  // velocities are per 1/60 second
 static constexpr float INT_RANGE_LIMIT = 2147483648.0f;  // 2^31
 
@@ -72,7 +74,7 @@ float TableSin(float angle)
 {
     if (degree_sine_ready == 0) {
         for (int i = 0; i < DEGREE_SINE_TABLE_SIZE; i++) {
-            degree_sine_table[i] = std::sin((static_cast<float>(i) / 360.0f) * TWO_PI);
+            degree_sine_table[i] = std::sin((static_cast<float>(i) / DEGREES_PER_TURN) * TWO_PI);
         }
         degree_sine_ready = 1;
     }
@@ -80,10 +82,10 @@ float TableSin(float angle)
 
     float r = std::fmod(angle, TWO_PI);
     if (r < 0.0f) r += TWO_PI;
-    float degrees = r / TWO_PI * 360.0f;
+    float degrees = r / TWO_PI * DEGREES_PER_TURN;
     int32_t i = static_cast<int32_t>(degrees);
     // NOTE: single-precision rounding can land r on 2*pi exactly (a tiny negative angle); degree
     // 360 has no right neighbour to interpolate towards, and that case reads entry 359
-    if (i >= 360) return degree_sine_table[359];
+    if (i >= LAST_DEGREE) return degree_sine_table[LAST_DEGREE - 1];
     return degree_sine_table[i] + (degree_sine_table[i + 1] - degree_sine_table[i]) * (degrees - static_cast<float>(i));
 }

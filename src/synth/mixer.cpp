@@ -20,7 +20,7 @@
 //----------------------------------------------------------------------------------
 // Constants
 //----------------------------------------------------------------------------------
-static constexpr float SAMPLE_PERIOD = 1.0f / static_cast<float>(SYNTH_SAMPLE_RATE);  // k
+static constexpr float SAMPLE_PERIOD = 1.0f / static_cast<float>(SYNTH_SAMPLE_RATE);  // seconds per sample
 static constexpr float VOICE_GAIN = 0.15f;
 static constexpr float MIN_FREQUENCY = 20.0f;
 static constexpr float MAX_FREQUENCY = 20000.0f;

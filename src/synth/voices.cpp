@@ -24,6 +24,8 @@ static constexpr float SYNTH_TWO_PI = 6.2831855f;
 static constexpr float SYNTH_QUARTER_PI = 0.78539819f;
 static constexpr float FILTER_MAX_CUTOFF = 20000.0f;  // Hz; at or above it the filter is off
 static constexpr float SAMPLE_COUNT_LIMIT = 2147483648.0f;  // 2^31
+static constexpr unsigned int STREAM_SAMPLE_BITS = 32;  // float samples
+static constexpr unsigned int STREAM_CHANNELS = 2;      // interleaved left and right
 
 //----------------------------------------------------------------------------------
 // Globals
@@ -55,7 +57,7 @@ void SynthStartup()
     for (int i = 0; i <= SYNTH_SINE_TABLE_SIZE; i++) {
         synth_sine_table[i] = std::sin((static_cast<float>(i) * (1.0f / SYNTH_SINE_TABLE_SIZE)) * 2.0f * SYNTH_PI);
     }
-    synth_stream = LoadAudioStream(SYNTH_SAMPLE_RATE, 32, 2);
+    synth_stream = LoadAudioStream(SYNTH_SAMPLE_RATE, STREAM_SAMPLE_BITS, STREAM_CHANNELS);
     if (IsAudioStreamValid(synth_stream)) {
         SetAudioStreamCallback(synth_stream, SynthAudioCallback);
         PlayAudioStream(synth_stream);

@@ -1,19 +1,20 @@
 // The draw pass against a real GL context: draw-call counts, the shader state it leaves,
-// the child limit, deep documents, and the GPU resources it releases with the window.
+// the child limit, deep documents, the camera shake, the GPU resources it releases with the
+// window, and the shader cache (loading a shader needs the context).
 // The suite starts its own Xvfb when no display is set, so it runs under plain ctest.
 #include <gtest/gtest.h>
 
 #include <csignal>     // kill for the Xvfb it started
-#include <cstdio>      // snprintf for the display name
+#include <cstdio>      // snprintf for the display fd, fopen for shader files
 #include <cstdlib>     // getenv, setenv, malloc, free
 #include <deque>       // node storage that keeps addresses stable
 #include <map>         // child arrays by parent
 #include <new>         // std::bad_alloc of the counting operator new
-#include <string>      // socket path
+#include <string>      // display name, file paths
 #include <sys/prctl.h> // PR_SET_PDEATHSIG for the Xvfb child
-#include <sys/stat.h>  // stat, to wait for the X socket
+#include <utime.h>     // utime, to give a shader file a new modification time
 #include <sys/wait.h>  // waitpid
-#include <unistd.h>    // fork, execlp, usleep
+#include <unistd.h>    // fork, execlp, pipe, read for the Xvfb child
 #include <vector>      // child arrays
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,6 +23,7 @@
 
 #include "document/node.h"        // Node, Style, DefaultStyle
 #include "host/frame_state.h"     // the frame-loop globals the pass reads and writes
+#include "render/asset_cache.h"   // the shader cache, which needs the GL context
 #include "render/camera_nodes.h"  // shared render texture state
 #include "render/draw_pass.h"     // DrawNode, current_shader, white_texture
 
@@ -46,39 +48,43 @@ void *operator new(size_t size)
     return memory;
 }
 
-void operator delete(void *memory) noexcept { std::free(memory); }
-void operator delete(void *memory, size_t) noexcept { std::free(memory); }
+// NOTE: kept out of line so the compiler never pairs an inlined free with operator new
+[[gnu::noinline]] void operator delete(void *memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void *memory, size_t) noexcept { std::free(memory); }
 #endif
 
 namespace {
 
 pid_t xvfb_pid = 0;
 
-// Starts Xvfb on a free display and points DISPLAY at it
+// Starts a private Xvfb, which picks a free display itself, and points DISPLAY at it
 bool StartXvfb()
 {
-    for (int display = 150 + getpid() % 2000; display < 30000; display += 2003) {
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        struct stat info;
-        if (stat(socket.c_str(), &info) == 0) continue;
-        char name[32];
-        std::snprintf(name, sizeof name, ":%d", display);
-        pid_t parent = getpid();
-        pid_t pid = fork();
-        if (pid == 0) {
-            // NOTE: the server must not outlive a test that crashes or is killed
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(1);
-            execlp("Xvfb", "Xvfb", name, "-screen", "0", "640x480x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && stat(socket.c_str(), &info) != 0; i++) usleep(50000);
-        if (stat(socket.c_str(), &info) != 0) { kill(pid, SIGTERM); waitpid(pid, nullptr, 0); continue; }
-        xvfb_pid = pid;
-        setenv("DISPLAY", name, 1);
-        return true;
+    int ready[2];
+    if (pipe(ready) != 0) return false;
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0) { close(ready[0]); close(ready[1]); return false; }
+    if (pid == 0) {
+        // NOTE: the server must not outlive a test that crashes or is killed
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);
+        close(ready[0]);
+        char fd[16];
+        std::snprintf(fd, sizeof fd, "%d", ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", "640x480x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
+        _exit(127);
     }
-    return false;
+    close(ready[1]);
+    // Xvfb writes its display number and a newline once it accepts connections; EOF when it failed
+    std::string number;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty()) { kill(pid, SIGTERM); waitpid(pid, nullptr, 0); return false; }
+    xvfb_pid = pid;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
 }
 
 // Owns the nodes of one hand-built tree
@@ -138,9 +144,16 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        ReleaseDrawResources();
-        CloseWindow();
-        if (xvfb_pid != 0) { kill(xvfb_pid, SIGTERM); waitpid(xvfb_pid, nullptr, 0); }
+        if (IsWindowReady()) {
+            ReleaseDrawResources();
+            CloseWindow();
+        }
+        if (xvfb_pid != 0) {
+            kill(xvfb_pid, SIGTERM);
+            waitpid(xvfb_pid, nullptr, 0);
+            xvfb_pid = 0;
+            unsetenv("DISPLAY");  // a later suite starts a server of its own
+        }
     }
 };
 
@@ -290,6 +303,103 @@ TEST_F(DrawPassTest, ReleaseForgetsTheTexturesOfTheContext)
     EXPECT_EQ(white_texture.id, 0u);
     EXPECT_EQ(shared_render_texture_loaded, 0);
     EXPECT_EQ(shared_render_texture.id, 0u);
+}
+
+TEST_F(DrawPassTest, EveryCameraNodeDrawnRunsTheShakeDown)
+{
+    Tree tree;
+    Node *root = tree.Add(nullptr, NODE_CONTAINER);
+    for (int i = 0; i < 2; i++) tree.Add(root, NODE_CONTAINER)->camera = 1;
+    shake_intensity = 0.5f;  // truncates to 0: no offset, yet the time runs down
+
+    // No shake running: the time is left as it is, also a little below 0
+    for (float left : { 0.0f, -0.001f }) {
+        shake_time_left = left;
+        DrawFrame(root);
+        EXPECT_EQ(shake_time_left, left);
+    }
+    // The pass reads the frame time of the frame before; each camera node takes it off once
+    float frame = GetFrameTime();
+    ASSERT_GT(frame, 0.0f);
+    shake_time_left = 1.0f;
+    DrawFrame(root);
+    EXPECT_FLOAT_EQ(shake_time_left, 1.0f - frame - frame);
+    shake_intensity = 0.0f;
+    shake_time_left = 0.0f;
+}
+
+// Writes a file for a test
+void WriteFile(const std::string &path, const char *text)
+{
+    FILE *file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text, file);
+    std::fclose(file);
+}
+
+// Gives a file a modification time `seconds` after the one it has
+void TouchLater(const std::string &path, long seconds)
+{
+    long now = GetFileModTime(path.c_str());
+    utimbuf times = { static_cast<time_t>(now + seconds), static_cast<time_t>(now + seconds) };
+    ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+// Slot of the shader entry stored under a path, or -1
+int64_t ShaderSlot(const char *path)
+{
+    for (uint64_t i = 0; i < shader_cache.capacity; i++) {
+        auto *entry = static_cast<ShaderCacheEntry *>(shader_cache.entries[i]);
+        if (entry != nullptr && std::string(entry->path) == path) return static_cast<int64_t>(i);
+    }
+    return -1;
+}
+
+TEST_F(DrawPassTest, ShaderTableDoublesAtTheTwentyFourthPath)
+{
+    ShaderCacheRelease();
+    auto fetch = [](int i) { ShaderCacheGet(("missing_" + std::to_string(i) + ".fs").c_str()); };
+    for (int i = 0; i < 23; i++) fetch(i);  // unreadable files: raylib's default shader, cached
+    EXPECT_EQ(shader_cache.capacity, 32u);
+    fetch(23);
+    EXPECT_EQ(shader_cache.capacity, 64u);
+    for (int i = 0; i < 24; i++) fetch(i);  // every earlier path is still found
+    EXPECT_EQ(shader_cache.count, 24u);
+    ShaderCacheRelease();
+}
+
+TEST_F(DrawPassTest, ChangedShaderIsReplacedInPlaceOnlyWhenItCompiles)
+{
+    const char *good = "#version 330\nout vec4 finalColor;\nvoid main() { finalColor = vec4(1.0); }\n";
+    std::string path = "/tmp/draw_pass_test_" + std::to_string(getpid()) + ".fs";
+    WriteFile(path, good);
+    ShaderCacheRelease();
+    Shader first = ShaderCacheGet(path.c_str());
+    ASSERT_NE(first.id, 0u);
+    int64_t slot = ShaderSlot(path.c_str());
+    ASSERT_GE(slot, 0);
+    auto *entry = static_cast<ShaderCacheEntry *>(shader_cache.entries[slot]);
+
+    ReloadChangedShaders();  // same time: nothing is loaded
+    EXPECT_EQ(entry->shader.id, first.id);
+
+    TouchLater(path, 10);
+    ReloadChangedShaders();
+    EXPECT_EQ(shader_cache.entries[slot], entry);  // same slot, same key
+    EXPECT_NE(entry->shader.id, first.id);
+    EXPECT_EQ(entry->mod_time, static_cast<int>(GetFileModTime(path.c_str())));
+    EXPECT_EQ(ShaderCacheGet(path.c_str()).id, entry->shader.id);
+
+    // A file that no longer compiles keeps the old shader and its time, to be tried again
+    Shader second = entry->shader;
+    int second_time = entry->mod_time;
+    WriteFile(path, "#version 330\nnot glsl\n");
+    TouchLater(path, 10);
+    ReloadChangedShaders();
+    EXPECT_EQ(entry->shader.id, second.id);
+    EXPECT_EQ(entry->mod_time, second_time);
+    ShaderCacheRelease();
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ constexpr int MAX_DRAWN_CHILDREN = 1024;     // children of one node that are or
 constexpr int ROUNDED_SEGMENTS = 8;          // segments of rounded backgrounds and borders
 constexpr float TEXT_SPACING = 1.0f;         // letter spacing of MeasureTextEx and DrawTextEx
 constexpr float BUTTON_TEXT_INSET = 5.0f;    // button text distance from the box's left edge
+constexpr Color OPAQUE_WHITE = { 255, 255, 255, 255 };  // untinted drawing of textures
 
 //----------------------------------------------------------------------------------
 // Globals

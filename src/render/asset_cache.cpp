@@ -151,46 +151,41 @@ static void CacheRelease(AssetCache &cache, Unload unload)
 //----------------------------------------------------------------------------------
 // Functions: the fetches
 //----------------------------------------------------------------------------------
+// Cached resource of a file: found by its path, else loaded once and kept (a failed load too)
+template <typename Entry, typename Resource, typename Load, typename Unload>
+static Resource CacheFetch(AssetCache &cache, uint64_t initial_capacity, Resource Entry::*field,
+                           const char *path, Load load, Unload unload)
+{
+    if (path == nullptr) return Resource{};
+    AssetArenaInit();
+    uint64_t hash = Fnv1a64(path);
+    if (Entry *hit = CacheFind<Entry>(cache, hash, path)) return hit->*field;
+    Resource resource = load(path);
+    Entry *entry = CacheInsert<Entry>(cache, initial_capacity, hash, path);
+    if (entry == nullptr) { unload(resource); return Resource{}; }
+    entry->*field = resource;
+    return resource;
+}
+
 // Cached texture of an image file
 Texture2D TextureCacheGet(const char *path)
 {
-    if (path == nullptr) return Texture2D{};
-    AssetArenaInit();
-    uint64_t hash = Fnv1a64(path);
-    if (TextureCacheEntry *hit = CacheFind<TextureCacheEntry>(texture_cache, hash, path)) return hit->texture;
-    Texture2D texture = LoadTexture(path);
-    TextureCacheEntry *entry = CacheInsert<TextureCacheEntry>(texture_cache, TEXTURE_CACHE_INITIAL_CAPACITY, hash, path);
-    if (entry == nullptr) { UnloadTexture(texture); return Texture2D{}; }
-    entry->texture = texture;
-    return texture;
+    return CacheFetch(texture_cache, TEXTURE_CACHE_INITIAL_CAPACITY, &TextureCacheEntry::texture, path,
+                      LoadTexture, UnloadTexture);
 }
 
 // Cached font of a font file
 Font FontCacheGet(const char *path)
 {
-    if (path == nullptr) return Font{};
-    AssetArenaInit();
-    uint64_t hash = Fnv1a64(path);
-    if (FontCacheEntry *hit = CacheFind<FontCacheEntry>(font_cache, hash, path)) return hit->font;
-    Font font = LoadFont(path);
-    FontCacheEntry *entry = CacheInsert<FontCacheEntry>(font_cache, FONT_CACHE_INITIAL_CAPACITY, hash, path);
-    if (entry == nullptr) { UnloadFont(font); return Font{}; }
-    entry->font = font;
-    return font;
+    return CacheFetch(font_cache, FONT_CACHE_INITIAL_CAPACITY, &FontCacheEntry::font, path,
+                      LoadFont, UnloadFont);
 }
 
 // Cached sound of a sound file; frameCount 0 when it could not be loaded
 Sound SoundCacheGet(const char *path)
 {
-    if (path == nullptr) return Sound{};
-    AssetArenaInit();
-    uint64_t hash = Fnv1a64(path);
-    if (SoundCacheEntry *hit = CacheFind<SoundCacheEntry>(sound_cache, hash, path)) return hit->sound;
-    Sound sound = LoadSound(path);
-    SoundCacheEntry *entry = CacheInsert<SoundCacheEntry>(sound_cache, SOUND_CACHE_INITIAL_CAPACITY, hash, path);
-    if (entry == nullptr) { UnloadSound(sound); return Sound{}; }
-    entry->sound = sound;
-    return sound;
+    return CacheFetch(sound_cache, SOUND_CACHE_INITIAL_CAPACITY, &SoundCacheEntry::sound, path,
+                      LoadSound, UnloadSound);
 }
 
 // Cached shader with raylib's default vertex stage and the fragment stage from the file

@@ -156,3 +156,8 @@ cmake -S "$ROOT" -B "$BUILD_DIR" -DTAVLIN_DEPS_PREFIX="$PREFIX" -DTAVLIN_PYTHON=
     || fail "configuring the project failed"
 cmake --build "$BUILD_DIR" -j "$JOBS" || fail "building the project failed"
 say "done: module in $BUILD_DIR"
+if [ "$(cd "$BUILD_DIR" && pwd)" = "$ROOT/build" ]; then
+    say "run a program with it: $ROOT/scripts/run.sh PROGRAM.py"
+else
+    say "run a program with it: TAVLIN_BUILD_DIR=$BUILD_DIR $ROOT/scripts/run.sh PROGRAM.py"
+fi

@@ -4,8 +4,5 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$ROOT/scripts/bootstrap.sh" "$ROOT/build" >&2
-# the interpreter the module was built for, as CMake found it
-PYTHON="$(grep -E '^_?Python3_EXECUTABLE:' "$ROOT/build/CMakeCache.txt" | head -n1 | cut -d= -f2-)"
-[ -n "$PYTHON" ] || { echo "showcase: no Python found in $ROOT/build/CMakeCache.txt" >&2; exit 1; }
 cd "$ROOT/examples/showcase"
-PYTHONPATH="$ROOT/build${PYTHONPATH:+:$PYTHONPATH}" exec "$PYTHON" main.py "$@"
+TAVLIN_BUILD_DIR="$ROOT/build" exec "$ROOT/scripts/run.sh" main.py "$@"

@@ -8,6 +8,9 @@
 *   NOTES:
 *     Files whose size cannot be taken, and files of 2 GiB or more (whose size plus one
 *     does not fit a 32-bit signed number), are refused like files that cannot be opened.
+*     So is anything but a regular file (a FIFO, a directory, a device, a socket): it is
+*     refused before it is opened, and the open itself never waits, so a FIFO swapped in
+*     between the check and the open cannot block the frame loop either.
 *
 **********************************************************************************************/
 #pragma once

@@ -1,18 +1,26 @@
 /**********************************************************************************************
 *
-*   id_index - id text to Node, a fixed table with open addressing and linear probing
+*   id_index - id text to Node, a growing table with open addressing and linear probing
 *
 *   NOTES:
-*     - An entry is placed by the hash of its stored (possibly cut) text, so re-entering it
-*       during a removal finds the same probe sequence it was first entered on.
+*     - An entry is placed by its stored hash, so re-entering it during a removal or a growth
+*       finds the same probe sequence it was first entered on.
 *     - IdIndexRemove matches by text alone. Taking a node's own id out (a replaced id
 *       attribute, a removed subtree) matches the node too, so that another node sharing
 *       the id keeps its entry and the removed node cannot be found any more.
+*     - An entry points at node->id. The markup loader is the only writer of node->id: it
+*       copies every id into the document arena, which keeps it until the next reset, and it
+*       takes the node's entry out before it points node->id at a new text. A reset or a
+*       release of the arena is followed by IdIndexClear before anything reads the index.
+*     - The table lives on the heap (calloc, so every new slot is empty). IdIndexClear frees
+*       it, so a reload or a new run() starts again from the initial capacity and a large
+*       document leaves no large table behind.
 *
 **********************************************************************************************/
 #include "document/id_index.h"
 
-#include <cstring>  // strcmp, strlen, memcpy, memset
+#include <cstdlib>  // calloc, free for the slot table
+#include <cstring>  // strcmp
 
 #include "document/hash.h"  // Fnv1a32
 #include "document/node.h"  // Node: id, children
@@ -20,94 +28,113 @@
 //----------------------------------------------------------------------------------
 // Constants
 //----------------------------------------------------------------------------------
-static constexpr uint32_t ID_INDEX_MASK = ID_INDEX_SIZE - 1;
+static constexpr uint32_t NO_SLOT = 0xFFFFFFFFu;  // beyond every slot index of a table
+
+//----------------------------------------------------------------------------------
+// Types
+//----------------------------------------------------------------------------------
+// The slot table and its fill
+struct IdIndexTable {
+    IdIndexSlot *slots;  // `capacity` slots; null while the index holds no memory
+    uint32_t capacity;   // a power of two, or 0
+    uint32_t count;      // occupied slots; always below `capacity`, so every probe ends
+};
 
 //----------------------------------------------------------------------------------
 // Globals
 //----------------------------------------------------------------------------------
-std::array<IdIndexSlot, ID_INDEX_SIZE> id_index = {};
-static int occupied_slots = 0;  // so that an insert into a full table costs no probe walk
+static IdIndexTable id_table = {};
 
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
-// Home slot of an id: the low 12 bits of its hash
-static uint32_t HomeSlot(const char *id)
+// Stores an entry in the first empty slot of its probe sequence; false when no slot is empty
+static bool PlaceEntry(IdIndexSlot *slots, uint32_t capacity, const IdIndexSlot &entry)
 {
-    return Fnv1a32(id) & ID_INDEX_MASK;
-}
-
-// Copies an id cut to 63 characters, as a slot stores it; returns the kept length
-static size_t CutId(const char *id, char (&stored)[ID_INDEX_ID_SIZE])
-{
-    size_t length = std::strlen(id);
-    if (length > ID_INDEX_ID_SIZE - 1) length = ID_INDEX_ID_SIZE - 1;
-    std::memcpy(stored, id, length);
-    stored[length] = '\0';
-    return length;
-}
-
-// Stores `id` (cut to 63 characters) and `node` in the first empty slot of the id's sequence
-static void PlaceEntry(const char *id, Node *node)
-{
-    if (occupied_slots >= ID_INDEX_SIZE) return;
-    char stored[ID_INDEX_ID_SIZE];
-    size_t length = CutId(id, stored);
-    uint32_t home = HomeSlot(stored);
-    for (uint32_t i = 0; i < ID_INDEX_SIZE; i++) {
-        IdIndexSlot &slot = id_index[(home + i) & ID_INDEX_MASK];
-        if (slot.node == nullptr) {
-            std::memcpy(slot.id, stored, length + 1);
-            slot.node = node;
-            occupied_slots++;
-            return;
+    uint32_t mask = capacity - 1;
+    uint32_t index = entry.hash & mask;
+    for (uint32_t i = 0; i < capacity; i++, index = (index + 1) & mask) {
+        if (slots[index].node == nullptr) {
+            slots[index] = entry;
+            return true;
         }
     }
-    // NOTE: a full table enters nothing; the node stays in the tree, unfindable by id
+    return false;
 }
 
-// Index of the first slot on the id's sequence that stores `id` (and `node`, unless null), or -1
-static int FindSlot(const char *id, const Node *node)
+// Moves every entry into a table of twice the slots (the initial one at first); false without memory
+static bool GrowTable()
 {
-    uint32_t home = HomeSlot(id);
-    for (uint32_t i = 0; i < ID_INDEX_SIZE; i++) {
-        uint32_t index = (home + i) & ID_INDEX_MASK;
-        const IdIndexSlot &slot = id_index[index];
-        if (slot.node == nullptr) return -1;
-        if ((node == nullptr || slot.node == node) && std::strcmp(slot.id, id) == 0) return static_cast<int>(index);
+    if (id_table.capacity >= ID_INDEX_MAX_CAPACITY) return false;
+    uint32_t capacity = (id_table.capacity == 0)? ID_INDEX_INITIAL_CAPACITY : id_table.capacity*2;
+    IdIndexSlot *slots = static_cast<IdIndexSlot *>(std::calloc(capacity, sizeof(IdIndexSlot)));
+    if (slots == nullptr) return false;
+
+    // NOTE: equal ids have equal hashes, so they share a home slot in every table, and a lookup
+    // answers the one met first from there. Entered into the new table in the order that the
+    // walk meets them, the earlier keeps coming first: nothing is emptied during the move, so
+    // a later entry of that id probes past every slot that was taken, from the home on, when
+    // the earlier one was placed. The walk starts just after an empty slot of the old table:
+    // it meets each cluster from its start, and within a cluster the entries of one id in
+    // the order of their probe sequence. A walk from slot 0 would meet a cluster that wraps
+    // round the end of the table tail first, and could swap two entries of one id.
+    if (id_table.capacity > 0) {
+        uint32_t mask = id_table.capacity - 1;
+        uint32_t empty = 0;
+        while (id_table.slots[empty].node != nullptr) empty++;  // there is one: count < capacity
+        for (uint32_t i = 1; i <= id_table.capacity; i++) {
+            const IdIndexSlot &slot = id_table.slots[(empty + i) & mask];
+            if (slot.node != nullptr) PlaceEntry(slots, capacity, slot);
+        }
     }
-    return -1;
+    std::free(id_table.slots);
+    id_table.slots = slots;
+    id_table.capacity = capacity;
+    return true;
 }
 
-// Empties one slot
-static void EmptySlot(IdIndexSlot &slot)
+// Index of the first slot on the id's sequence that stores `id` (and `node`, unless null), or NO_SLOT
+static uint32_t FindSlot(const char *id, const Node *node)
 {
-    if (slot.node != nullptr) occupied_slots--;
-    slot.node = nullptr;
-    slot.id[0] = '\0';
+    if (id_table.capacity == 0) return NO_SLOT;
+    uint32_t hash = Fnv1a32(id);
+    uint32_t mask = id_table.capacity - 1;
+    uint32_t index = hash & mask;
+    for (uint32_t i = 0; i < id_table.capacity; i++, index = (index + 1) & mask) {
+        const IdIndexSlot &slot = id_table.slots[index];
+        if (slot.node == nullptr) return NO_SLOT;
+        if (slot.hash == hash && (node == nullptr || slot.node == node) && std::strcmp(slot.id, id) == 0) return index;
+    }
+    return NO_SLOT;
 }
 
-// Enters a node under its id; an empty id or a full table enters nothing
+// Enters a node under its id, growing the table as needed; an empty id enters nothing
 void IdIndexInsert(Node *node)
 {
     if (node == nullptr || node->id == nullptr || node->id[0] == '\0') return;
-    PlaceEntry(node->id, node);
+    uint64_t after = static_cast<uint64_t>(id_table.count) + 1;
+    // NOTE: when the heap refuses a larger table, the current one goes on and takes the entry
+    // as long as an empty slot remains after it, so every probe still ends and nothing already
+    // entered is lost; past that (or with no table at all) the node is not entered: it stays
+    // in the tree and is not found by id. The next insert tries to grow again.
+    if (2*after >= id_table.capacity && !GrowTable() && after >= id_table.capacity) return;
+    if (PlaceEntry(id_table.slots, id_table.capacity, IdIndexSlot{ node->id, node, Fnv1a32(node->id) })) id_table.count++;
 }
 
 // Empties a slot and re-enters the rest of its cluster
-static void RemoveSlot(int found)
+static void RemoveSlot(uint32_t found)
 {
-    EmptySlot(id_index[found]);
+    uint32_t mask = id_table.capacity - 1;
+    id_table.slots[found] = IdIndexSlot{};
+    id_table.count--;
     // Each later entry of the cluster lands on the first empty slot of its own sequence,
-    // which may be the one it has just left
-    for (uint32_t i = 1; i < ID_INDEX_SIZE; i++) {
-        IdIndexSlot &slot = id_index[(static_cast<uint32_t>(found) + i) & ID_INDEX_MASK];
+    // which may be the one it has just left; entries of one id keep their order
+    for (uint32_t i = 1; i < id_table.capacity; i++) {
+        IdIndexSlot &slot = id_table.slots[(found + i) & mask];
         if (slot.node == nullptr) break;
-        char stored[ID_INDEX_ID_SIZE];
-        std::memcpy(stored, slot.id, ID_INDEX_ID_SIZE);
-        Node *node = slot.node;
-        EmptySlot(slot);
-        PlaceEntry(stored, node);
+        IdIndexSlot entry = slot;
+        slot = IdIndexSlot{};
+        PlaceEntry(id_table.slots, id_table.capacity, entry);
     }
 }
 
@@ -115,18 +142,16 @@ static void RemoveSlot(int found)
 void IdIndexRemove(const char *id)
 {
     if (id == nullptr || id[0] == '\0') return;
-    int found = FindSlot(id, nullptr);
-    if (found >= 0) RemoveSlot(found);
+    uint32_t found = FindSlot(id, nullptr);
+    if (found != NO_SLOT) RemoveSlot(found);
 }
 
 // Removes the node's own entry (its id and the node both match); others sharing the id stay
 void IdIndexRemoveNode(Node *node)
 {
     if (node == nullptr || node->id == nullptr || node->id[0] == '\0') return;
-    char stored[ID_INDEX_ID_SIZE];
-    CutId(node->id, stored);
-    int found = FindSlot(stored, node);
-    if (found >= 0) RemoveSlot(found);
+    uint32_t found = FindSlot(node->id, node);
+    if (found != NO_SLOT) RemoveSlot(found);
 }
 
 // Removes the ids of a node and its descendants and empties each visited child list
@@ -140,17 +165,35 @@ void IdIndexRemoveSubtree(Node *node)
     node->children = nullptr;
 }
 
-// Empties every slot
+// Empties the index and frees its table
 void IdIndexClear()
 {
-    std::memset(id_index.data(), 0, sizeof(IdIndexSlot)*ID_INDEX_SIZE);
-    occupied_slots = 0;
+    std::free(id_table.slots);
+    id_table = IdIndexTable{};
 }
 
 // The node entered first under `id`, or null (no exception: see FindNode)
 Node *IdIndexLookup(const char *id)
 {
     if (id == nullptr) return nullptr;
-    int found = FindSlot(id, nullptr);
-    return (found < 0)? nullptr : id_index[found].node;
+    uint32_t found = FindSlot(id, nullptr);
+    return (found == NO_SLOT)? nullptr : id_table.slots[found].node;
+}
+
+// Slots of the table now; 0 while the index holds no memory
+uint32_t IdIndexCapacity()
+{
+    return id_table.capacity;
+}
+
+// Entries held
+uint32_t IdIndexCount()
+{
+    return id_table.count;
+}
+
+// The table's IdIndexCapacity() slots, for inspection; null while the index holds no memory
+const IdIndexSlot *IdIndexSlots()
+{
+    return id_table.slots;
 }

@@ -4,17 +4,21 @@
 *   relayout and teardown
 *
 *   NOTES:
-*     The layout file and the style sheet are watched by their modification times in whole
-*     seconds; a failed status call counts as "unchanged", so a file deleted while running
-*     leaves the current document in place, and a file missing at start-up (time 0) is
+*     The layout file and the style sheet are watched by their stamps: the modification
+*     time to the nanosecond and the size, so that a save within the same second is seen
+*     (an editor that truncates and then writes must not leave the half-written file
+*     loaded). A failed status call counts as "unchanged", so a file deleted while running
+*     leaves the current document in place, and a file missing at start-up (zero stamp) is
 *     loaded as soon as it appears. Any change of either file rebuilds the whole document:
 *     every change made from Python is gone after it.
+*     A path that names anything but a regular file (a FIFO, a directory) reads like a file
+*     that cannot be read, and is never opened: its stamp is taken with stat alone.
 *     The root is always laid out at run()'s size, never at the window's current size.
 *
 **********************************************************************************************/
 #include "host/document_lifecycle.h"
 
-#include <cstdint>  // int64_t for the modification times
+#include <cstdint>  // int32_t for the hover walk
 
 #include "document/arena.h"           // DocumentArenaFree
 #include "document/id_index.h"        // IdIndexRemoveSubtree, IdIndexClear
@@ -23,21 +27,21 @@
 #include "document/style_sheet.h"     // LoadStyleSheet, ApplyStyleRules
 #include "host/collision.h"           // PointerOverNode
 #include "host/frame_state.h"         // document_root, layout_dirty
-#include "platform/platform.h"        // PlatformFileModTime
+#include "platform/platform.h"        // PlatformFileStamp, PlatformGetFileStamp
 #include "render/asset_cache.h"       // PreloadAudioNodes and the five cache releases
 #include "render/layout.h"            // MeasureNode, ArrangeNode
 
 //----------------------------------------------------------------------------------
 // Types
 //----------------------------------------------------------------------------------
-// What one run() call loads its document from, and the times last seen of both files
+// What one run() call loads its document from, and the stamps last seen of both files
 struct DocumentSource {
     const char *layout_path;  // run()'s "layout"; owned by run()'s arguments for the call
     const char *style_path;   // run()'s "style"
     float width;              // run()'s size: the root's layout size for the whole call
     float height;
-    int64_t layout_mod_time;  // 0 when the file could not be examined at start-up
-    int64_t style_mod_time;
+    PlatformFileStamp layout_stamp;  // all zero when the file could not be examined at start-up
+    PlatformFileStamp style_stamp;
 };
 
 //----------------------------------------------------------------------------------
@@ -61,16 +65,16 @@ static void BuildDocument()
     layout_dirty = 0;
 }
 
-// Takes a file's new modification time into *remembered; true when it differs
-static bool FileTimeChanged(const char *path, int64_t *remembered)
+// Takes a file's new stamp into *remembered; true when it differs
+static bool FileStampChanged(const char *path, PlatformFileStamp *remembered)
 {
-    int64_t mod_time = 0;
-    if (!PlatformFileModTime(path, &mod_time) || mod_time == *remembered) return false;
-    *remembered = mod_time;
+    PlatformFileStamp stamp = {};
+    if (!PlatformGetFileStamp(path, &stamp) || stamp == *remembered) return false;
+    *remembered = stamp;
     return true;
 }
 
-// Loads, styles, preloads and lays out the document of run(); remembers both files' times
+// Loads, styles, preloads and lays out the document of run(); remembers both files' stamps
 void LoadDocument(const char *layout_path, const char *style_path, int width, int height)
 {
     document_source = {};
@@ -79,17 +83,17 @@ void LoadDocument(const char *layout_path, const char *style_path, int width, in
     document_source.width = static_cast<float>(width);
     document_source.height = static_cast<float>(height);
     BuildDocument();
-    // A file that cannot be examined keeps the time 0
-    PlatformFileModTime(layout_path, &document_source.layout_mod_time);
-    PlatformFileModTime(style_path, &document_source.style_mod_time);
+    // A file that cannot be examined keeps the zero stamp
+    PlatformGetFileStamp(layout_path, &document_source.layout_stamp);
+    PlatformGetFileStamp(style_path, &document_source.style_stamp);
 }
 
-// Hot reload: rebuilds the document when the layout file or the style sheet has a new time
+// Hot reload: rebuilds the document when the layout file or the style sheet has a new stamp
 void ReloadDocumentIfChanged()
 {
     // NOTE: both files are examined every frame, so two changes in one frame give one reload
-    bool changed = FileTimeChanged(document_source.layout_path, &document_source.layout_mod_time);
-    changed = FileTimeChanged(document_source.style_path, &document_source.style_mod_time) || changed;
+    bool changed = FileStampChanged(document_source.layout_path, &document_source.layout_stamp);
+    changed = FileStampChanged(document_source.style_path, &document_source.style_stamp) || changed;
     if (!changed) return;
 
     if (document_root != nullptr) IdIndexRemoveSubtree(document_root);

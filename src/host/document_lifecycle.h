@@ -16,10 +16,11 @@ struct Node;  // document/node.h
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
-// Loads, styles, preloads and lays out the document of run(); remembers both files' times
+// Loads, styles, preloads and lays out the document of run(); remembers both files' stamps
 void LoadDocument(const char *layout_path, const char *style_path, int width, int height);
 
-// Hot reload: rebuilds the document when the layout file or the style sheet has a new time
+// Hot reload: rebuilds the document when the layout file or the style sheet has a new stamp
+// (modification time to the nanosecond, or size)
 void ReloadDocumentIfChanged();
 
 // Sets each visible node's hovered flag from the mouse; 1 when a node with a hover style changed

@@ -7,6 +7,7 @@
 *       never reset, so the same calls make the same bursts in every process.
 *     - A full pool makes a burst overwrite random slots among 0 to 510 (511 only when a draw
 *       is exactly 1) instead of growing.
+*     - One call makes at most MAX_SPAWNS_PER_CALL spawns, so a huge count cannot stall a frame.
 *     - play_synth validates nothing: SynthStartVoice drops tones while the synthesizer is not
 *       running, clamps the pan and decides the filter.
 *     - Of the camera settings only the rotation affects drawing; the rest is kept as given.
@@ -30,6 +31,7 @@ static constexpr float TWO_PI = 6.2831855f;
 static constexpr float HALF_PI = 1.5707964f;
 static constexpr float RNG_SCALE = 4.656612873077393e-10f;  // 2^-31
 static constexpr int LAST_REPLACEABLE_SLOT = MAX_PARTICLES - 1;  // r * 511: slot 511 only at r == 1
+static constexpr int MAX_SPAWNS_PER_CALL = 128 * MAX_PARTICLES;  // 65,536: about a millisecond a call
 
 //----------------------------------------------------------------------------------
 // Globals
@@ -71,6 +73,9 @@ PyObject *spawn_particles(PyObject *, PyObject *args)
     Color color = ParseColor(color_text);  // its debug lines come before the count is looked at
     float inv_lifetime = (life > 0.0f)? 1.0f / life : 0.0f;
 
+    // NOTE: past 128 pools' worth a burst only overwrites its own particles again (a slot keeps
+    // an older one with odds of about e^-127); every count up to the cap stays as it was
+    if (count > MAX_SPAWNS_PER_CALL) count = MAX_SPAWNS_PER_CALL;
     for (int n = 0; n < count; n++) {
         int slot = 0;
         if (particle_count < MAX_PARTICLES) {

@@ -19,9 +19,11 @@
 #include "host/console.h"      // overlay keys, console input and panel
 #include "host/document_lifecycle.h"  // load, hot reload, hover, relayout and teardown
 #include "host/frame_state.h"  // frame-loop globals
+#include "host/input_methods.h"  // ResetMouseCursorShape for a new window
 #include "host/profiler.h"     // profiler panel
 #include "render/asset_cache.h"  // UpdateMusicStreams, ReloadChangedShaders
 #include "render/draw_pass.h"  // DrawNode, ReleaseDrawResources
+#include "render/frame_counters.h"  // draw_call_count, particles_updated, reset each frame
 #include "render/particles.h"  // UpdateAndDrawParticles
 #include "synth/synth.h"       // SynthStartup, SynthShutdown, synth_ready
 
@@ -113,6 +115,7 @@ PyObject *run(PyObject *, PyObject *args, PyObject *kwargs)
         return nullptr;
     }
     loop_running = true;
+    ResetMouseCursorShape();  // the new window shows raylib's default cursor
     // 4. Audio device (raylib goes on silently without one)
     InitAudioDevice();
     // 5. Synthesizer (its stream stays empty without an audio device)

@@ -8,6 +8,8 @@
 *     None of the methods tests whether the window is open.
 *     NOTE: raylib keeps state for 8 mouse buttons; other button codes answer False here
 *     and never reach its tables.
+*     NOTE: raylib's SetMouseCursor makes a new system cursor at every call and frees none
+*     until the window closes, so set_mouse_cursor passes on only a change of shape.
 *
 **********************************************************************************************/
 #include "host/input_methods.h"
@@ -21,8 +23,19 @@
 static constexpr int MOUSE_BUTTON_SLOTS = 8;  // buttons raylib keeps state for: codes 0 to 7
 
 //----------------------------------------------------------------------------------
+// Globals
+//----------------------------------------------------------------------------------
+static int mouse_cursor_shape = MOUSE_CURSOR_DEFAULT;  // the shape the window shows, last passed on
+
+//----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
+// Marks the cursor as raylib's default, the one a newly opened window shows
+void ResetMouseCursorShape()
+{
+    mouse_cursor_shape = MOUSE_CURSOR_DEFAULT;
+}
+
 // True when the button code has a slot in raylib's mouse state
 static bool IsMouseButtonCode(int button)
 {
@@ -91,7 +104,9 @@ PyObject *set_mouse_cursor(PyObject *, PyObject *args)
 {
     int cursor = 0;
     if (!PyArg_ParseTuple(args, "i", &cursor)) return nullptr;
+    if (cursor == mouse_cursor_shape) Py_RETURN_NONE;  // the same shape again: nothing to make
     SetMouseCursor(cursor);
+    mouse_cursor_shape = cursor;
     Py_RETURN_NONE;
 }
 

@@ -5,12 +5,19 @@
 *   NOTES:
 *     Each is a pass-through to raylib. The two keyboard queries answer False while the
 *     developer console is open, so that keys typed into it do not also steer the program;
-*     the mouse queries are never gated.
+*     the mouse queries are never gated. set_mouse_cursor passes on only a shape that differs
+*     from the one the window shows; run() marks a new window's cursor as the default.
 *
 **********************************************************************************************/
 #pragma once
 
 #include <Python.h>  // PyObject
+
+//----------------------------------------------------------------------------------
+// Functions
+//----------------------------------------------------------------------------------
+// Marks the cursor as raylib's default, the one a newly opened window shows
+void ResetMouseCursorShape();
 
 //----------------------------------------------------------------------------------
 // Python methods

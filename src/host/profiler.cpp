@@ -16,8 +16,9 @@
 
 #include "raylib.h"                // drawing, frame rate and frame time
 #include "document/node.h"         // Node children for the node count
-#include "host/frame_state.h"      // document_root, draw_call_count, tick_seconds
+#include "host/frame_state.h"      // document_root, tick_seconds
 #include "platform/platform.h"     // PlatformResidentBytes
+#include "render/frame_counters.h" // draw_call_count
 #include "render/particles.h"      // particle_count
 
 //----------------------------------------------------------------------------------

@@ -7,14 +7,15 @@
 *     exchange, on the hover block, so the value shows hovered or not. Keys are exact and
 *     case-sensitive; an unknown key is not an error, the method answers False.
 *     get_style reads the active block (the hover block while the node is hovered and has
-*     one) and answers "" for every name it does not know.
+*     one) and answers "" for every name it does not know. A text value answers its whole
+*     characters: one split by a byte limit is left out.
 *
 **********************************************************************************************/
 #include "host/style_methods.h"
 
 #include <array>    // the get_style name table
 #include <cstdio>   // snprintf
-#include <cstring>  // strcmp
+#include <cstring>  // strcmp, strlen
 
 #include "document/node.h"             // Node, Style, SizeUnit, ActiveStyle
 #include "document/style_properties.h" // FindStyleProperty, RunSetterOnBothStyles
@@ -151,6 +152,11 @@ PyObject *get_style(PyObject *, PyObject *args)
         FormatStyleValue(buffer, active, entry.value);
         break;
     }
-    // NOTE: a value cut inside a multi-byte character fails here with UnicodeDecodeError
-    return Py_BuildValue("s", buffer);
+    // NOTE: a text value is cut to its byte limit where it is kept (a path to 255 bytes, a sheet
+    // value to 127) and again here to 127, and a cut can fall inside a character. A stateful
+    // decode leaves out a character that is incomplete at the very end (whichever cut made it;
+    // one that a file ended with looks the same); other bytes that are not UTF-8, which only a
+    // style sheet or layout file can hold, answer U+FFFD, so the answer never raises
+    Py_ssize_t consumed = 0;
+    return PyUnicode_DecodeUTF8Stateful(buffer, static_cast<Py_ssize_t>(std::strlen(buffer)), "replace", &consumed);
 }

@@ -1,6 +1,6 @@
 /**********************************************************************************************
 *
-*   platform - file times, resident memory and the lock, for Linux
+*   platform - file stamps, file kinds, resident memory and the lock, for Linux
 *
 **********************************************************************************************/
 #include "platform/platform.h"
@@ -8,7 +8,7 @@
 #include <cstdio>      // sscanf for /proc/self/statm
 #include <fcntl.h>     // open
 #include <new>         // std::nothrow
-#include <sys/stat.h>  // stat for modification times
+#include <sys/stat.h>  // stat for file stamps and file kinds
 #include <unistd.h>    // read, close, sysconf(_SC_PAGESIZE)
 
 //----------------------------------------------------------------------------------
@@ -19,14 +19,24 @@ static constexpr size_t STATM_TEXT_SIZE = 128;  // room for /proc/self/statm's o
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
-// Modification time of a file in whole seconds into *mod_time; false (and *mod_time
-// unchanged) when the file cannot be examined, so a missing file is told from any time
-bool PlatformFileModTime(const char *path, int64_t *mod_time)
+// Stamp of a file into *stamp; false (and *stamp unchanged) when the file cannot be
+// examined, so a missing file is told from any stamp
+bool PlatformGetFileStamp(const char *path, PlatformFileStamp *stamp)
 {
     struct stat status;
     if (path == nullptr || stat(path, &status) != 0) return false;
-    *mod_time = static_cast<int64_t>(status.st_mtime);
+    stamp->mod_seconds = static_cast<int64_t>(status.st_mtim.tv_sec);
+    stamp->mod_nanoseconds = static_cast<int64_t>(status.st_mtim.tv_nsec);
+    stamp->size = static_cast<int64_t>(status.st_size);
     return true;
+}
+
+// True when the path names something that is not a regular file (after symbolic links)
+bool PlatformIsNonRegularFile(const char *path)
+{
+    // NOTE: stat never opens the file, so a FIFO without a writer cannot block it
+    struct stat status;
+    return path != nullptr && stat(path, &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 // Resident memory of this process in bytes; false when it cannot be had

@@ -19,6 +19,7 @@
 #include "document/arena.h"  // Arena, ArenaAlloc, ArenaInit, ArenaFree
 #include "document/hash.h"   // Fnv1a64 for the path keys
 #include "document/node.h"   // Node, NODE_AUDIO for the audio preload
+#include "platform/platform.h"  // PlatformIsNonRegularFile, PlatformGetFileStamp
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -149,6 +150,60 @@ static void CacheRelease(AssetCache &cache, Unload unload)
 }
 
 //----------------------------------------------------------------------------------
+// Functions: the loaders
+//----------------------------------------------------------------------------------
+// NOTE: raylib's loaders open whatever a path names, and a FIFO without a writer blocks them
+// for ever; each loader below keeps from raylib a path that names anything but a regular
+// file and gives it the result raylib gives for a missing file. A missing file itself still
+// goes to raylib, which says so in its log
+
+// Texture of an image file; a zero-filled texture as for a missing file
+static Texture2D LoadTextureFile(const char *path)
+{
+    return PlatformIsNonRegularFile(path)? Texture2D{} : LoadTexture(path);
+}
+
+// Font of a font file; for a missing file raylib's LoadFont gives a zero-filled font when the
+// extension names a font format, and its default font when the file would be read as an image
+static Font LoadFontFile(const char *path)
+{
+    if (PlatformIsNonRegularFile(path)) {
+        bool font_format = IsFileExtension(path, ".ttf") || IsFileExtension(path, ".otf") ||
+                           IsFileExtension(path, ".fnt");
+        return font_format? Font{} : GetFontDefault();
+    }
+    return LoadFont(path);
+}
+
+// Sound of a sound file; a zero-filled sound as for a missing file
+static Sound LoadSoundFile(const char *path)
+{
+    return PlatformIsNonRegularFile(path)? Sound{} : LoadSound(path);
+}
+
+// Shader with raylib's default vertex stage and the file's fragment stage; for a path that
+// names no regular file both stages are raylib's defaults, as for a missing file
+static Shader LoadFragmentShaderFile(const char *path)
+{
+    return LoadShader(nullptr, PlatformIsNonRegularFile(path)? nullptr : path);
+}
+
+// Music stream of a music file; a zero-filled stream as for a missing file
+static Music LoadMusicFile(const char *path)
+{
+    return PlatformIsNonRegularFile(path)? Music{} : LoadMusicStream(path);
+}
+
+// Stamp of a shader file; all zero when it cannot be examined, so a file that disappears
+// counts as changed and the shader is loaded again (raylib's default) like a missing file
+static PlatformFileStamp ShaderFileStamp(const char *path)
+{
+    PlatformFileStamp stamp = {};
+    PlatformGetFileStamp(path, &stamp);
+    return stamp;
+}
+
+//----------------------------------------------------------------------------------
 // Functions: the fetches
 //----------------------------------------------------------------------------------
 // Cached resource of a file: found by its path, else loaded once and kept (a failed load too)
@@ -171,21 +226,21 @@ static Resource CacheFetch(AssetCache &cache, uint64_t initial_capacity, Resourc
 Texture2D TextureCacheGet(const char *path)
 {
     return CacheFetch(texture_cache, TEXTURE_CACHE_INITIAL_CAPACITY, &TextureCacheEntry::texture, path,
-                      LoadTexture, UnloadTexture);
+                      LoadTextureFile, UnloadTexture);
 }
 
 // Cached font of a font file
 Font FontCacheGet(const char *path)
 {
     return CacheFetch(font_cache, FONT_CACHE_INITIAL_CAPACITY, &FontCacheEntry::font, path,
-                      LoadFont, UnloadFont);
+                      LoadFontFile, UnloadFont);
 }
 
 // Cached sound of a sound file; frameCount 0 when it could not be loaded
 Sound SoundCacheGet(const char *path)
 {
     return CacheFetch(sound_cache, SOUND_CACHE_INITIAL_CAPACITY, &SoundCacheEntry::sound, path,
-                      LoadSound, UnloadSound);
+                      LoadSoundFile, UnloadSound);
 }
 
 // Cached shader with raylib's default vertex stage and the fragment stage from the file
@@ -195,12 +250,12 @@ Shader ShaderCacheGet(const char *path)
     AssetArenaInit();
     uint64_t hash = Fnv1a64(path);
     if (ShaderCacheEntry *hit = CacheFind<ShaderCacheEntry>(shader_cache, hash, path)) return hit->shader;
-    Shader shader = LoadShader(nullptr, path);
-    int mod_time = static_cast<int>(GetFileModTime(path));
+    Shader shader = LoadFragmentShaderFile(path);
+    PlatformFileStamp stamp = ShaderFileStamp(path);
     ShaderCacheEntry *entry = CacheInsert<ShaderCacheEntry>(shader_cache, SHADER_CACHE_INITIAL_CAPACITY, hash, path);
     if (entry == nullptr) { UnloadShader(shader); return Shader{}; }
     entry->shader = shader;
-    entry->mod_time = mod_time;
+    entry->stamp = stamp;
     return shader;
 }
 
@@ -216,7 +271,7 @@ void PreloadAudioNodes(Node *node)
         uint64_t hash = Fnv1a64(node->src);
         MusicCacheEntry *entry = CacheFind<MusicCacheEntry>(music_cache, hash, node->src);
         if (entry == nullptr) {
-            Music music = LoadMusicStream(node->src);
+            Music music = LoadMusicFile(node->src);
             // NOTE: the first node that names a path decides whether its music loops
             music.looping = (node->loop != 0);
             entry = CacheInsert<MusicCacheEntry>(music_cache, MUSIC_CACHE_INITIAL_CAPACITY, hash, node->src);
@@ -240,18 +295,18 @@ void UpdateMusicStreams()
     });
 }
 
-// Replaces in place every cached shader whose file has a new modification time and compiles
+// Replaces in place every cached shader whose file has a new stamp and compiles
 void ReloadChangedShaders()
 {
     CacheForEach<ShaderCacheEntry>(shader_cache, [](ShaderCacheEntry *entry) {
-        int mod_time = static_cast<int>(GetFileModTime(entry->path));
-        if (mod_time == entry->mod_time) return;
-        Shader shader = LoadShader(nullptr, entry->path);
-        // NOTE: a failed compile keeps the old shader and its time, so it is tried again next frame
+        PlatformFileStamp stamp = ShaderFileStamp(entry->path);
+        if (stamp == entry->stamp) return;
+        Shader shader = LoadFragmentShaderFile(entry->path);
+        // NOTE: a failed compile keeps the old shader and its stamp, so it is tried again next frame
         if (shader.id == 0) return;
         UnloadShader(entry->shader);
         entry->shader = shader;
-        entry->mod_time = mod_time;
+        entry->stamp = stamp;
     });
 }
 

@@ -9,6 +9,10 @@
 *     The tables, entries and key copies live in the asset arena (1 MiB blocks); nothing in it
 *     is freed one by one. The arena is freed by the release that leaves all five caches empty.
 *     A load that fails is cached like a good one and not retried until the cache is released.
+*     A path that names anything but a regular file (a FIFO, a directory, a device) is never
+*     handed to raylib, whose loaders would open it and could wait for ever on a FIFO: it
+*     gets what raylib gives for a missing file.
+*     Shaders are watched by their file stamps (time to the nanosecond and size).
 *     Every fetch returns a copy of the resource record: the cache owns the resource.
 *     Used only on the thread that runs run() and the Python callbacks.
 *
@@ -17,7 +21,8 @@
 
 #include <cstdint>  // uint64_t
 
-#include "raylib.h"  // Texture2D, Font, Sound, Shader, Music
+#include "platform/platform.h"  // PlatformFileStamp of a watched shader file
+#include "raylib.h"              // Texture2D, Font, Sound, Shader, Music
 
 struct Node;   // document/node.h
 struct Arena;  // document/arena.h
@@ -65,7 +70,8 @@ struct ShaderCacheEntry {
     const char *path;
     uint64_t hash;
     Shader shader;
-    int mod_time;  // GetFileModTime of the path when the shader was last loaded
+    PlatformFileStamp stamp;  // the file's stamp when the shader was last loaded; all zero
+                              // when the file could not be examined then
 };
 
 struct MusicCacheEntry {
@@ -103,7 +109,7 @@ Shader ShaderCacheGet(const char *path);
 void PreloadAudioNodes(Node *node);
 // Feeds every playing music stream; once per frame
 void UpdateMusicStreams();
-// Reloads every cached shader whose file changed since it was loaded; once per frame
+// Reloads every cached shader whose file stamp changed since it was loaded; once per frame
 void ReloadChangedShaders();
 
 // Unload everything in one cache and forget its table; the last to leave all five empty

@@ -9,33 +9,43 @@
 *     Render-texture path (the style names a shader): the view goes into an off-screen
 *     texture with the box's corner at its origin, and the texture is drawn into the box
 *     through the shader.
+*     Render targets: a fixed pool of render textures, each kept at the size it was made
+*     with. A textured camera takes a target of its size that no drawing in progress holds,
+*     holds it until its quad is drawn and then gives it back, so camera nodes of different
+*     sizes keep a target each and a steady scene makes none after its first frame. A size
+*     no target has yet is made in an empty target, or in the least recently used free one
+*     once CAMERA_RENDER_TARGETS_KEPT free ones are loaded: what stays loaded is bounded by
+*     the deepest textured nest drawn plus that number, whatever sizes reloads and styles ask.
 *     Nesting: raylib's 2D mode and texture mode do not nest, so the view in force (camera
 *     transform and render target) is kept in `active_view`. An inner direct camera composes
 *     its transform with the outer one, so it turns with the view it is part of; an inner
-*     textured camera draws into a render target of its own nesting depth (never the one
-*     its outer node is drawing into). When an inner node ends its camera or its target,
+*     textured camera draws into a render target of its own (never one that an outer node is
+*     drawing into, as those are held). When an inner node ends its camera or its target,
 *     the outer node's target and transform are put back in force for the outer node's
 *     remaining children, its particles and the inner node's own quad and border.
 *
 **********************************************************************************************/
 #include "render/camera_nodes.h"
 
-#include <new>     // std::bad_alloc when a nested render target cannot be recorded
-#include <vector>  // render targets of textured camera nodes inside textured camera nodes
+#include <array>    // the render target pool
+#include <cstdint>  // uint64_t use stamps of the render targets
 
 #include "raymath.h"  // MatrixMultiply, MatrixToFloat for nested camera transforms
 #include "rlgl.h"     // rlLoadIdentity, rlMultMatrixf, rlDrawRenderBatchActive
 
+#include "document/markup_loader.h"  // MAX_OPEN_ELEMENTS, the deepest nesting a document has
 #include "document/node.h"       // Node, Style
 #include "render/asset_cache.h"  // ShaderCacheGet
 #include "render/draw_pass.h"    // shader switch, uniforms, children step, draw counting helpers
 #include "render/particles.h"    // UpdateAndDrawParticles
-#include "host/frame_state.h"    // draw_call_count
+#include "render/frame_counters.h" // draw_call_count
 
 //----------------------------------------------------------------------------------
 // Constants
 //----------------------------------------------------------------------------------
 static constexpr Color OPAQUE_BLACK = { 0, 0, 0, 255 };
+// Every textured camera of the deepest document the markup loader builds can hold a target at once
+static constexpr int CAMERA_RENDER_TARGET_LIMIT = MAX_OPEN_ELEMENTS + 1;
 
 //----------------------------------------------------------------------------------
 // Types
@@ -46,15 +56,15 @@ struct CameraView {
     Matrix transform;        // the composed transform of the camera nodes in force
     int has_target;          // drawing goes into a camera node's render texture
     RenderTexture2D target;  // that render texture
-    int target_depth;        // textured camera nodes open around the drawing
 };
 
-// A render target of a textured camera node nested in another textured one
-struct NestedRenderTarget {
+// One render texture of the pool and who uses it
+struct CameraRenderTarget {
     RenderTexture2D texture;
-    int width;
+    int width;          // size it was made with
     int height;
-    int loaded;
+    int held;           // a textured camera is drawing into it or has yet to draw its quad
+    uint64_t last_use;  // stamp of the latest camera that took it; the smallest is remade first
 };
 
 //----------------------------------------------------------------------------------
@@ -69,8 +79,16 @@ int shared_render_width = 0;
 int shared_render_height = 0;
 int shared_render_texture_loaded = 0;
 
-static CameraView active_view = {};                            // window, no camera, between frames
-static std::vector<NestedRenderTarget> nested_render_targets;  // index = nesting depth - 1
+int camera_render_texture_loads = 0;
+int camera_render_textures_loaded = 0;
+
+static CameraView active_view = {};  // window, no camera, between frames
+
+// NOTE: the loaded targets are always the first camera_render_textures_loaded entries: a
+// target is only unloaded to be remade at once, or all together at release
+static std::array<CameraRenderTarget, CAMERA_RENDER_TARGET_LIMIT> camera_render_targets = {};
+static int camera_render_targets_held = 0;
+static uint64_t camera_render_target_stamp = 0;  // counts the takings of targets
 
 //----------------------------------------------------------------------------------
 // Functions
@@ -117,36 +135,58 @@ static void RestoreOuterView(const CameraView &outer, bool target_ended)
     active_view = outer;
 }
 
-// Makes or reuses the render target of a nesting depth at the asked size; null when none can be had
-static RenderTexture2D *AcquireRenderTarget(int depth, int rw, int rh)
+// Marks a target as taken by the camera being drawn and records it as the latest one used
+static CameraRenderTarget *HoldRenderTarget(CameraRenderTarget &target)
 {
-    RenderTexture2D *texture = &shared_render_texture;
-    int *width = &shared_render_width;
-    int *height = &shared_render_height;
-    int *loaded = &shared_render_texture_loaded;
-    if (depth > 0) {
-        if (nested_render_targets.size() < static_cast<size_t>(depth)) {
-            try { nested_render_targets.resize(depth); } catch (const std::bad_alloc &) { return nullptr; }
-        }
-        NestedRenderTarget &nested = nested_render_targets[depth - 1];
-        texture = &nested.texture;
-        width = &nested.width;
-        height = &nested.height;
-        loaded = &nested.loaded;
+    target.held = 1;
+    camera_render_targets_held += 1;
+    camera_render_target_stamp += 1;
+    target.last_use = camera_render_target_stamp;
+    shared_render_texture = target.texture;
+    shared_render_width = target.width;
+    shared_render_height = target.height;
+    shared_render_texture_loaded = 1;
+    return &target;
+}
+
+// Holds a free render target of the asked size, made when none is loaded; null when all are held
+static CameraRenderTarget *AcquireRenderTarget(int rw, int rh)
+{
+    CameraRenderTarget *oldest_free = nullptr;
+    for (int i = 0; i < camera_render_textures_loaded; i++) {
+        CameraRenderTarget &target = camera_render_targets[i];
+        if (target.held != 0) continue;
+        if (target.width == rw && target.height == rh) return HoldRenderTarget(target);
+        if (oldest_free == nullptr || target.last_use < oldest_free->last_use) oldest_free = &target;
     }
-    bool size_differs = (rw != *width || rh != *height);
-    if (*loaded != 0 && size_differs) {
-        // NOTE: an earlier quad of this frame may still wait in the batch for the old texture
-        rlDrawRenderBatchActive();
-        UnloadRenderTexture(*texture);
+    int free_loaded = camera_render_textures_loaded - camera_render_targets_held;
+    bool has_empty = camera_render_textures_loaded < CAMERA_RENDER_TARGET_LIMIT;
+    CameraRenderTarget *target = nullptr;
+    if (oldest_free != nullptr && (!has_empty || free_loaded >= CAMERA_RENDER_TARGETS_KEPT)) {
+        target = oldest_free;
+    } else if (has_empty) {
+        target = &camera_render_targets[camera_render_textures_loaded];
     }
-    if (*loaded == 0 || size_differs) {
-        *texture = LoadRenderTexture(rw, rh);
-        *width = rw;
-        *height = rh;
-        *loaded = 1;
-    }
-    return texture;
+    if (target == nullptr) return nullptr;
+
+    // NOTE: loading and unloading leave the window's framebuffer bound, so what the outer
+    // view has drawn is sent to its target first; an earlier quad of this frame may also still
+    // wait in the batch for the texture about to be unloaded
+    rlDrawRenderBatchActive();
+    if (target == oldest_free) UnloadRenderTexture(target->texture);
+    else camera_render_textures_loaded += 1;
+    target->texture = LoadRenderTexture(rw, rh);
+    target->width = rw;
+    target->height = rh;
+    camera_render_texture_loads += 1;
+    return HoldRenderTarget(*target);
+}
+
+// Gives a target back once the camera's quad is drawn; the batch still holds that quad
+static void ReleaseRenderTarget(CameraRenderTarget *target)
+{
+    target->held = 0;
+    camera_render_targets_held -= 1;
 }
 
 // Square outline drawn after the camera ended: neither turned nor shaken; counted
@@ -184,7 +224,8 @@ static void DrawCameraThroughTexture(Node *node, const Style &s)
     if (rw < 1) rw = CAMERA_TEXTURE_DEFAULT_WIDTH;
     if (rh < 1) rh = CAMERA_TEXTURE_DEFAULT_HEIGHT;
     CameraView outer = active_view;
-    RenderTexture2D *target = AcquireRenderTarget(outer.target_depth, rw, rh);
+    CameraRenderTarget *target = AcquireRenderTarget(rw, rh);
+    // NOTE: every target is held only in a nest deeper than a loaded document can be
     if (target == nullptr) { DrawCameraDirect(node, s); return; }
 
     // The view is drawn without the shader of any ancestor
@@ -193,14 +234,14 @@ static void DrawCameraThroughTexture(Node *node, const Style &s)
         EndShaderMode();
         current_shader = Shader{};
     }
-    BeginTextureMode(*target);
+    BeginTextureMode(target->texture);
     ClearBackground(OPAQUE_BLACK);
     if (ColorVisible(s.background_color)) DrawRectangle(0, 0, rw, rh, s.background_color);
     Vector2 shake = NextShakeOffsets();
     Camera2D camera = { shake, Vector2{ box.x, box.y }, camera_settings.rotation, 1.0f };
     BeginMode2D(camera);
     // Inside its texture the view starts a chain of its own: the outer transform applies to the quad
-    active_view = CameraView{ 1, GetCameraMatrix2D(camera), 1, *target, outer.target_depth + 1 };
+    active_view = CameraView{ 1, GetCameraMatrix2D(camera), 1, target->texture };
     DrawChildren(node);
     UpdateAndDrawParticles();
     EndMode2D();
@@ -212,10 +253,11 @@ static void DrawCameraThroughTexture(Node *node, const Style &s)
         SetShaderUniforms(shader, s);
         SwitchShader(shader);
     }
-    Texture2D texture = target->texture;
+    Texture2D texture = target->texture.texture;
     Rectangle source = { 0, 0, static_cast<float>(texture.width), -static_cast<float>(texture.height) };
     DrawTexturePro(texture, source, box, Vector2{ 0, 0 }, 0.0f, OPAQUE_WHITE);
     draw_call_count += 1;
+    ReleaseRenderTarget(target);
     SwitchShader(saved);
     DrawCameraBorder(box, s);
     if (node->parent == nullptr && current_shader.id != 0) {
@@ -234,14 +276,15 @@ void DrawCameraNode(Node *node, const Style &s)
 // Unloads the camera render targets while the window's context exists
 void ReleaseCameraRenderTexture()
 {
-    if (shared_render_texture_loaded != 0) UnloadRenderTexture(shared_render_texture);
+    for (int i = 0; i < camera_render_textures_loaded; i++) {
+        UnloadRenderTexture(camera_render_targets[i].texture);
+        camera_render_targets[i] = CameraRenderTarget{};
+    }
+    camera_render_textures_loaded = 0;
+    camera_render_targets_held = 0;
     shared_render_texture = RenderTexture2D{};
     shared_render_width = 0;
     shared_render_height = 0;
     shared_render_texture_loaded = 0;
-    for (NestedRenderTarget &nested : nested_render_targets) {
-        if (nested.loaded != 0) UnloadRenderTexture(nested.texture);
-    }
-    nested_render_targets.clear();
     active_view = CameraView{};
 }

@@ -6,8 +6,9 @@
 *     A node with camera="true" draws its children turned by camera_settings.rotation about
 *     the top-left corner of its box and shaken while a shake runs; the first camera node of
 *     a frame also draws the particles through its camera. With a shader in its style the
-*     view goes into one shared render texture that is then drawn into the box through the
-*     shader. Only the rotation of camera_settings affects drawing.
+*     view goes into a render texture of the box's size, taken from a fixed pool that keeps
+*     its textures from frame to frame, which is then drawn into the box through the shader.
+*     Only the rotation of camera_settings affects drawing.
 *
 **********************************************************************************************/
 #pragma once
@@ -22,6 +23,7 @@ struct Style;  // document/node.h
 //----------------------------------------------------------------------------------
 constexpr int CAMERA_TEXTURE_DEFAULT_WIDTH = 800;   // render texture width for a box under 1 px
 constexpr int CAMERA_TEXTURE_DEFAULT_HEIGHT = 600;  // render texture height for a box under 1 px
+constexpr int CAMERA_RENDER_TARGETS_KEPT = 16;      // free render targets kept for later frames
 
 //----------------------------------------------------------------------------------
 // Globals
@@ -31,16 +33,21 @@ extern Camera2D camera_settings;   // only `rotation` is read by the draw pass
 extern float shake_intensity;      // largest shake offset, pixels
 extern float shake_time_left;      // seconds the shake still runs; may end below 0
 
-// The one off-screen target of camera nodes with a shader
+// The render target the latest camera node with a shader drew into (a copy; the pool owns
+// the texture); all zero again once the targets are released
 extern RenderTexture2D shared_render_texture;
 extern int shared_render_width;
 extern int shared_render_height;
 extern int shared_render_texture_loaded;
+
+// Render textures the camera nodes made since the module was loaded, and those loaded now
+extern int camera_render_texture_loads;
+extern int camera_render_textures_loaded;
 
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
 // Draws a visible camera node with its active style s (called by DrawNode)
 void DrawCameraNode(Node *node, const Style &s);
-// Unloads the shared render texture; called when the window closes
+// Unloads every camera render target; called when the window closes
 void ReleaseCameraRenderTexture();

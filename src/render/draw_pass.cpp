@@ -20,9 +20,9 @@
 #include <vector>   // the ordering buffer
 
 #include "document/node.h"      // Node, Style, ActiveStyle, NodeKind
-#include "host/frame_state.h"   // draw_call_count
 #include "render/asset_cache.h" // ShaderCacheGet, TextureCacheGet, FontCacheGet
 #include "render/camera_nodes.h" // DrawCameraNode, ReleaseCameraRenderTexture
+#include "render/frame_counters.h" // draw_call_count
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -119,6 +119,24 @@ void DrawChildren(Node *node)
 }
 
 //----------------------------------------------------------------------------------
+// Functions: the text measure, shared with layout
+//----------------------------------------------------------------------------------
+// Size of a text at the style's font and font size, and the font that draws it
+StyledTextMeasure MeasureStyledText(const char *text, const Style &s)
+{
+    if (s.font_family != nullptr && s.font_family[0] != '\0') {
+        Font font = FontCacheGet(s.font_family);
+        if (font.texture.id != 0) {
+            return StyledTextMeasure{ MeasureTextEx(font, text, s.font_size, TEXT_SPACING), font, true };
+        }
+    }
+    // NOTE: the default font measures at whole pixels, but the height keeps the fraction;
+    // a style sheet may give "nan" or "1e30", which truncate without overflowing
+    float width = static_cast<float>(MeasureText(text, TruncateToInt(s.font_size)));
+    return StyledTextMeasure{ Vector2{ width, s.font_size }, Font{}, false };
+}
+
+//----------------------------------------------------------------------------------
 // Functions: content by kind
 //----------------------------------------------------------------------------------
 // Plain or rounded box fill, chosen by the border radius
@@ -150,21 +168,8 @@ static void DrawContainerBackground(Rectangle box, const Style &s, bool has_shad
 static void DrawNodeText(const Node *node, Rectangle box, const Style &s)
 {
     if (node->text == nullptr || node->text[0] == '\0') return;
-    Font font = {};
-    bool usable = false;
-    if (s.font_family != nullptr && s.font_family[0] != '\0') {
-        font = FontCacheGet(s.font_family);
-        usable = (font.texture.id != 0);
-    }
-    float tw, th;
-    if (usable) {
-        Vector2 size = MeasureTextEx(font, node->text, s.font_size, TEXT_SPACING);
-        tw = size.x;
-        th = size.y;
-    } else {
-        tw = static_cast<float>(MeasureText(node->text, TruncateToInt(s.font_size)));
-        th = s.font_size;
-    }
+    StyledTextMeasure measure = MeasureStyledText(node->text, s);
+    float tw = measure.size.x, th = measure.size.y;
     float px = box.x, py = box.y;
     if (s.text_align != nullptr && s.text_align[0] == 'c') {
         px = box.x + (box.width - tw)*0.5f;
@@ -173,7 +178,7 @@ static void DrawNodeText(const Node *node, Rectangle box, const Style &s)
         px = box.x + BUTTON_TEXT_INSET;
         py = box.y + (box.height - th)*0.5f;
     }
-    if (usable) DrawTextEx(font, node->text, Vector2{ px, py }, s.font_size, TEXT_SPACING, s.text_color);
+    if (measure.has_font) DrawTextEx(measure.font, node->text, Vector2{ px, py }, s.font_size, TEXT_SPACING, s.text_color);
     else DrawText(node->text, TruncateToInt(px), TruncateToInt(py), TruncateToInt(s.font_size), s.text_color);
     draw_call_count += 1;
 }

@@ -8,12 +8,13 @@
 *     A node's fragment shader is in force for its content, border and subtree; a descendant
 *     with a shader of its own switches back to the one it found after its subtree.
 *     Camera nodes go to camera_nodes, which reuses the shader switch, the uniforms and the
-*     children step declared here.
+*     children step declared here. Layout measures text with MeasureStyledText, the measure
+*     the pass draws by, so a text's box and its drawing always agree.
 *
 **********************************************************************************************/
 #pragma once
 
-#include "raylib.h"  // Shader, Texture2D
+#include "raylib.h"  // Shader, Texture2D, Font, Vector2
 
 struct Node;   // document/node.h
 struct Style;  // document/node.h
@@ -26,6 +27,16 @@ constexpr int ROUNDED_SEGMENTS = 8;          // segments of rounded backgrounds 
 constexpr float TEXT_SPACING = 1.0f;         // letter spacing of MeasureTextEx and DrawTextEx
 constexpr float BUTTON_TEXT_INSET = 5.0f;    // button text distance from the box's left edge
 constexpr Color OPAQUE_WHITE = { 255, 255, 255, 255 };  // untinted drawing of textures
+
+//----------------------------------------------------------------------------------
+// Types
+//----------------------------------------------------------------------------------
+// A text measured the way the pass draws it
+struct StyledTextMeasure {
+    Vector2 size;   // width and height the text takes
+    Font font;      // the style's font, valid when has_font is true
+    bool has_font;  // false: drawn with raylib's default font at the truncated font size
+};
 
 //----------------------------------------------------------------------------------
 // Globals
@@ -51,6 +62,8 @@ void SetShaderUniforms(Shader shader, const Style &s);
 void DrawChildren(Node *node);
 // Roundness of a w x h box for a corner radius r, for raylib's rounded calls
 float BoxRoundness(float w, float h, float r);
+// Size of a text at the style's font and font size, and the font it is drawn with
+StyledTextMeasure MeasureStyledText(const char *text, const Style &s);
 
 // Releases the GPU resources of the pass (white_texture, the camera render texture);
 // called before the window closes

@@ -13,7 +13,7 @@
 
 #include <cmath>  // std::fmod, std::sin for the table, std::isfinite
 
-#include "host/frame_state.h"  // particles_updated, draw_call_count
+#include "render/frame_counters.h"  // particles_updated, draw_call_count
 
 //----------------------------------------------------------------------------------
 // Constants

@@ -3,7 +3,8 @@ screenshots taken inside the engine and read back on the test side.
 
 A scenario calls `shot(name)` (defined in SHOT_PRELUDE) to save the window's pixels under a
 name; `run_with_shots` runs it and returns the ScenarioResult with `shots[name]`, each a
-scenario.Screenshot, so that every test method can check its own pixels of one run.
+scenario.Screenshot, so that every test method can check its own pixels of one run; a test
+class that mixes in `PixelAssertions` checks tables of them with `assertPixels(name, table)`.
 """
 import glob
 import os
@@ -93,3 +94,15 @@ def run_with_shots(script, files=None, **kwargs):
 
 def colour_near(actual, expected, tolerance=8):
     return all(abs(a - b) <= tolerance for a, b in zip(actual, expected))
+
+
+class PixelAssertions:
+    """Mixin for a unittest.TestCase whose `result` came from run_with_shots."""
+
+    def assertPixels(self, shot, table, tolerance=8):
+        """Every (x, y, colour) of table is near that colour in the screenshot named shot."""
+        for x, y, colour in table:
+            with self.subTest(shot=shot, x=x, y=y):
+                actual = self.result.shots[shot].pixel(x, y)
+                self.assertTrue(colour_near(actual, colour, tolerance),
+                                "pixel (%d, %d) is %s, not %s" % (x, y, actual, colour))

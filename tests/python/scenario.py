@@ -27,9 +27,10 @@ The test side::
     capture = result.audio()       # what the audio device played (Capture), or None
 
 The script side: `play(generator, **run_arguments)` registers a tick callback that resumes the
-generator once per frame: `yield` waits one frame, `yield n` waits n frames. When the generator
-ends, Escape closes the window; an exception inside it (a failed `check` too) is recorded and
-makes the script exit with status 1 after `run()` returns. `report(key, value)` stores a JSON
+generator once per frame: `yield` waits one frame, `yield n` waits n frames, and `yield from
+wait(seconds)` lets frames pass for that much wall time (sound plays in real time). When the
+generator ends, Escape closes the window; an exception inside it (a failed `check` too) is
+recorded and makes the script exit with status 1 after `run()` returns. `report(key, value)` stores a JSON
 value for the test. The script's working directory holds the files given to `run_scenario`.
 
 Input goes through xdotool (real X events); screenshots through xwd (the window's own pixels).
@@ -305,6 +306,13 @@ def hold_key(key, frames=2):
     yield frames
     key_up(key)
     yield 1
+
+
+def wait(seconds):
+    """Generator: lets frames pass until `seconds` of wall time have gone by."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        yield 1
 
 
 def press_escape():

@@ -146,8 +146,52 @@ class StyleMethodsTest(unittest.TestCase):
                 self.assertIs(ok, True)
                 self.assertEqual(answer, expected)
         self.assertEqual(self.data["long_shader"], "p" * 127)
-        self.assertEqual(self.data["cut_shader"], "UnicodeDecodeError")
+        self.assertEqual(self.data["cut_shader"], "p" * 126)  # the split character is left out
         self.assertEqual(self.data["whole_shader"], "p" * 125 + "\u00e9")
+
+    def test_text_cut_inside_a_character_answers_the_whole_characters(self):
+        # The shader path is kept to 255 bytes and answered to 127: each character width, with
+        # 0 to 3 ASCII bytes before it, lands the cut on every byte of a character
+        cases = [("p" * lead, char) for char in ("\u00e9", "\u20ac", "\U0001F600") for lead in range(4)]
+        script = r'''
+import _tavlin, scenario as sc
+
+CASES = %s
+NAMES = ["shader", "shader-path", "shader_path"]
+
+def answer(id, name):
+    try:
+        return _tavlin.get_style(id, name)
+    except Exception as error:
+        return type(error).__name__
+
+def steps():
+    yield 2
+    answers = []
+    for i, (lead, char) in enumerate(CASES):
+        _tavlin.set_style("target", "shader", lead + char * 100)
+        answers.append(answer("target", NAMES[i %% 3]))
+    sc.report("cut", answers)
+    sc.report("sheet", [answer(id, "shader") for id in ("sheet_cut", "invalid", "invalid_end")])
+
+sc.play(steps(), layout="layout.html", style="styles.css")
+''' % (ascii(cases),)
+        layout = ('<div id="root"><div id="target"></div><div id="sheet_cut"></div><div id="invalid"></div>'
+                  '<div id="invalid_end"></div></div>')
+        # A sheet value is kept to 127 bytes: here that cut splits an e-acute; bytes that were
+        # never UTF-8 answer U+FFFD, and only a character left incomplete at the end is left out.
+        # The nodes stay hidden, so that no shader load prints these paths to the captured output
+        styles = (b'#sheet_cut { shader: "p' + "\u00e9".encode() * 80 + b'"; }\n'
+                  b'#invalid { shader: "a\xffb\xc3c"; }\n'
+                  b'#invalid_end { shader: "a\xffb\xe2\x82"; }\n' +
+                  b''.join(b'#%s { display: none; }\n' % id
+                           for id in (b"target", b"sheet_cut", b"invalid", b"invalid_end")))
+        data = run_scenario(script, files={"layout.html": layout, "styles.css": styles}, audio=False).check().data
+        for (lead, char), answer in zip(cases, data["cut"]):
+            with self.subTest(lead=len(lead), char=char):
+                width = len(char.encode())
+                self.assertEqual(answer, lead + char * ((127 - len(lead)) // width))
+        self.assertEqual(data["sheet"], ["p" + "\u00e9" * 62, "a\ufffdb\ufffdc", "a\ufffdb"])
 
     def test_unknown_key_is_false_and_changes_nothing(self):
         self.assertEqual(self.data["unknown_keys"], [False] * 5)

@@ -2,7 +2,7 @@
 render-texture path through a shader, particles through the first camera, and shake."""
 import unittest
 
-from draw_helpers import colour_near, run_with_shots, shader
+from draw_helpers import PixelAssertions, run_with_shots, shader
 
 RED = (255, 0, 0)
 GREEN = (0, 255, 0)
@@ -70,17 +70,11 @@ FILES = {
 STILL_CHILD = [110, 110, 129, 129]
 
 
-class CameraNodeTest(unittest.TestCase):
+class CameraNodeTest(PixelAssertions, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.result = run_with_shots(SCRIPT, files=FILES)
         cls.result.check()
-
-    def assertPixels(self, shot, table):
-        for x, y, colour in table:
-            with self.subTest(shot=shot, x=x, y=y):
-                actual = self.result.shots[shot].pixel(x, y)
-                self.assertTrue(colour_near(actual, colour), "pixel (%d, %d) is %s, not %s" % (x, y, actual, colour))
 
     def test_unturned_camera_draws_children_where_they_lie(self):
         self.assertPixels("still", [(150, 125, RED), (120, 120, GREEN), (109, 120, RED), (130, 120, RED)])

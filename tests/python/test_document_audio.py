@@ -68,18 +68,13 @@ class DocumentAudioTest(unittest.TestCase):
     def test_hot_reload_stops_the_music_and_autoplay_starts_it_from_the_beginning(self):
         # One second at 440 Hz, then 880 Hz: after the reload the 440 Hz opening is heard again
         script = '''
-import os, time, scenario as sc
-
-def wait(seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        yield 1
+import os, scenario as sc
 
 def steps():
-    yield from wait(3.0)  # the 880 Hz part is well under way, even with slow frames
+    yield from sc.wait(3.0)  # the 880 Hz part is well under way, even with slow frames
     t = int(os.stat("layout.html").st_mtime) + 10
     os.utime("layout.html", (t, t))
-    yield from wait(0.8)
+    yield from sc.wait(0.8)
 
 sc.play(steps(), layout="layout.html", style="styles.css")
 '''

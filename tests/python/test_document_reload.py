@@ -1,6 +1,7 @@
-"""Hot reload in a real window: a new modification time of either file rebuilds the document
-and undoes changes made from Python; files missing at start-up are loaded once they appear;
-a deleted layout file leaves the document in place."""
+"""Hot reload in a real window: a new stamp (modification time to the nanosecond, or size) of
+either file rebuilds the document and undoes changes made from Python, also for saves within
+one second; files missing at start-up are loaded once they appear; a deleted layout file
+leaves the document in place."""
 import unittest
 
 from scenario import run_scenario
@@ -39,11 +40,12 @@ class DocumentReloadTest(unittest.TestCase):
                 yield 3
                 sc.report("style_touched", colour())
 
-                # New content with the remembered time is not seen; a new time is
-                remembered = os.stat("styles.css").st_mtime
+                # New content of the same size with the remembered time, to the nanosecond,
+                # is not seen; a new time is
+                remembered = os.stat("styles.css").st_mtime_ns
                 with open("styles.css", "w") as f:
                     f.write(".box { width: 100; height: 100; background-color: #00ff00 }")
-                os.utime("styles.css", (remembered, remembered))
+                os.utime("styles.css", ns=(remembered, remembered))
                 yield 3
                 sc.report("same_second", colour())
                 touch("styles.css", 10)
@@ -57,7 +59,7 @@ class DocumentReloadTest(unittest.TestCase):
                 with open("layout.html", "w") as f:
                     f.write("<div style='padding:10'><div id='box' style='width:100; height:100; "
                             "background-color:#ffffff'></div></div>")
-                t = int(remembered) + 100
+                t = remembered // 10**9 + 100
                 os.utime("layout.html", (t, t))
                 yield 3
                 sc.report("rewritten", colour())
@@ -74,6 +76,61 @@ class DocumentReloadTest(unittest.TestCase):
         self.assertEqual(result.data["deleted"], GREEN)
         # The new layout's box has no class: the sheet leaves it its inline white
         self.assertEqual(result.data["rewritten"], WHITE)
+
+    def test_saves_within_one_second_each_reach_the_screen(self):
+        result = run_scenario('''
+            import os, _tavlin, scenario as sc
+
+            SECOND = 1000000000 * 10**9  # one whole second, in nanoseconds
+
+            def save(path, text, ns):
+                with open(path, "w") as f:
+                    f.write(text)
+                os.utime(path, ns=(ns, ns))
+
+            def box(colour, extra=""):
+                return ("<div style='padding:10'><div id='box' style='width:100; height:100; "
+                        "background-color:%s'></div></div>%s" % (colour, extra))
+
+            def sheet(colour, extra=""):
+                return ".box { width: 100; height: 100; background-color: %s }%s" % (colour, extra)
+
+            def colour():
+                return list(sc.screenshot().pixel(50, 50))
+
+            def steps():
+                yield 3
+                # The layout: a save, another in the same second, another at the same
+                # nanosecond with a different size
+                save("layout.html", box("#ff0000"), SECOND + 100000000)
+                yield 3
+                sc.report("layout_first", colour())
+                save("layout.html", box("#00ff00"), SECOND + 100000001)
+                yield 3
+                sc.report("layout_nanosecond", colour())
+                save("layout.html", box("#0000ff", " "), SECOND + 100000001)
+                yield 3
+                sc.report("layout_size", colour())
+                # The sheet, the same way (the new layout's box takes the sheet's class)
+                save("layout.html", "<div style='padding:10'><div id='box' class='box'></div></div>",
+                     SECOND + 200000000)
+                save("styles.css", sheet("#ff0000"), SECOND + 300000000)
+                yield 3
+                sc.report("sheet_first", colour())
+                save("styles.css", sheet("#00ff00"), SECOND + 300000001)
+                yield 3
+                sc.report("sheet_nanosecond", colour())
+                save("styles.css", sheet("#0000ff", " "), SECOND + 300000001)
+                yield 3
+                sc.report("sheet_size", colour())
+
+            sc.play(steps(), layout="layout.html", style="styles.css")
+            ''', files={"layout.html": LAYOUT, "styles.css": STYLES}, audio=False)
+        result.check()
+        for name in ("layout", "sheet"):
+            self.assertEqual(result.data[name + "_first"], RED, name)
+            self.assertEqual(result.data[name + "_nanosecond"], GREEN, name)
+            self.assertEqual(result.data[name + "_size"], BLUE, name)
 
     def test_files_missing_at_start_are_loaded_when_they_appear(self):
         result = run_scenario('''

@@ -5,7 +5,7 @@ pixels of one kind. Reference points follow from the boxes in the layout below.
 """
 import unittest
 
-from draw_helpers import bmp, colour_near, dejavu_font, run_with_shots
+from draw_helpers import PixelAssertions, bmp, dejavu_font, run_with_shots
 
 BLACK = (0, 0, 0)
 RED = (255, 0, 0)
@@ -63,7 +63,7 @@ def halves(x, y):
     return (255, 0, 0) if x < 10 else (0, 0, 255)
 
 
-class NodeKindsTest(unittest.TestCase):
+class NodeKindsTest(PixelAssertions, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.result = run_with_shots(SCRIPT, files={
@@ -75,31 +75,22 @@ class NodeKindsTest(unittest.TestCase):
         cls.result.check()
         cls.shot = cls.result.shots["all"]
 
-    def assertPixel(self, x, y, colour, tolerance=8):
-        actual = self.shot.pixel(x, y)
-        self.assertTrue(colour_near(actual, colour, tolerance), "pixel (%d, %d) is %s, not %s" % (x, y, actual, colour))
-
-    def assertPixels(self, table):
-        for x, y, colour in table:
-            with self.subTest(x=x, y=y):
-                self.assertPixel(x, y, colour)
-
     def test_plain_background_fills_exactly_its_box(self):
-        self.assertPixels([(10, 10, RED), (69, 49, RED), (40, 30, RED),
-                           (9, 10, BLACK), (10, 9, BLACK), (70, 30, BLACK), (40, 50, BLACK)])
+        self.assertPixels("all", [(10, 10, RED), (69, 49, RED), (40, 30, RED),
+                                  (9, 10, BLACK), (10, 9, BLACK), (70, 30, BLACK), (40, 50, BLACK)])
 
     def test_rounded_background_cuts_its_corners(self):
         # radius 20 on a 60 x 40 box: roundness 0.5, raylib corner radius 10
-        self.assertPixels([(120, 30, GREEN), (120, 10, GREEN), (90, 30, GREEN), (149, 30, GREEN),
-                           (90, 10, BLACK), (92, 12, BLACK), (149, 49, BLACK), (147, 47, BLACK)])
+        self.assertPixels("all", [(120, 30, GREEN), (120, 10, GREEN), (90, 30, GREEN), (149, 30, GREEN),
+                                  (90, 10, BLACK), (92, 12, BLACK), (149, 49, BLACK), (147, 47, BLACK)])
 
     def test_square_border_lies_inside_the_box(self):
-        self.assertPixels([(170, 10, WHITE), (173, 13, WHITE), (229, 49, WHITE), (200, 30, BLUE),
-                           (175, 15, BLUE), (169, 30, BLACK), (200, 9, BLACK)])
+        self.assertPixels("all", [(170, 10, WHITE), (173, 13, WHITE), (229, 49, WHITE), (200, 30, BLUE),
+                                  (175, 15, BLUE), (169, 30, BLACK), (200, 9, BLACK)])
 
     def test_rounded_border_lies_outside_the_box(self):
-        self.assertPixels([(280, 8, YELLOW), (247, 30, YELLOW), (312, 30, YELLOW), (280, 52, YELLOW),
-                           (280, 12, BLACK), (252, 30, BLACK), (280, 3, BLACK)])
+        self.assertPixels("all", [(280, 8, YELLOW), (247, 30, YELLOW), (312, 30, YELLOW), (280, 52, YELLOW),
+                                  (280, 12, BLACK), (252, 30, BLACK), (280, 3, BLACK)])
 
     def test_default_font_text_starts_at_the_box_corner(self):
         left, top, right, bottom = self.shot.bbox(WHITE, region=(0, 62, 56, 110))
@@ -122,7 +113,7 @@ class NodeKindsTest(unittest.TestCase):
         self.assertGreater(self.shot.count((128, 128, 128), tolerance=90, region=region), 5)
 
     def test_button_text_is_inset_and_centred_vertically(self):
-        self.assertPixels([(12, 122, GREY), (128, 158, GREY)])
+        self.assertPixels("all", [(12, 122, GREY), (128, 158, GREY)])
         left, top, right, bottom = self.shot.bbox(WHITE, region=(10, 120, 130, 160))
         self.assertEqual(left, 15)
         self.assertLessEqual(abs((top + bottom) / 2 - 140), 4)
@@ -133,37 +124,37 @@ class NodeKindsTest(unittest.TestCase):
         self.assertLessEqual(abs((top + bottom) / 2 - 140), 4)
 
     def test_image_is_stretched_over_its_box(self):
-        self.assertPixels([(291, 71, RED), (309, 89, RED), (311, 71, BLUE), (329, 89, BLUE),
-                           (289, 80, BLACK), (331, 80, BLACK)])
+        self.assertPixels("all", [(291, 71, RED), (309, 89, RED), (311, 71, BLUE), (329, 89, BLUE),
+                                  (289, 80, BLACK), (331, 80, BLACK)])
 
     def test_rotated_image_turns_about_the_box_centre(self):
         # 90 degrees clockwise about (360, 80): the left (red) half goes up, the right down
-        self.assertPixels([(360, 63, RED), (360, 97, BLUE), (345, 80, BLACK), (375, 80, BLACK)])
+        self.assertPixels("all", [(360, 63, RED), (360, 97, BLUE), (345, 80, BLACK), (375, 80, BLACK)])
 
     def test_tint_colours_the_image_and_alpha_zero_leaves_it_white(self):
-        self.assertPixels([(300, 180, GREEN), (330, 180, WHITE)])
+        self.assertPixels("all", [(300, 180, GREEN), (330, 180, WHITE)])
 
     def test_missing_image_still_draws_its_border(self):
-        self.assertPixels([(350, 180, ORANGE), (360, 180, BLACK)])
+        self.assertPixels("all", [(350, 180, ORANGE), (360, 180, BLACK)])
 
     def test_circle_of_radius_zero_takes_half_the_box_width(self):
         # centre (35, 205), radius 25
-        self.assertPixels([(35, 205, MAGENTA), (35, 182, MAGENTA), (12, 205, MAGENTA), (58, 205, MAGENTA),
-                           (13, 183, BLACK), (35, 232, BLACK), (61, 205, BLACK)])
+        self.assertPixels("all", [(35, 205, MAGENTA), (35, 182, MAGENTA), (12, 205, MAGENTA), (58, 205, MAGENTA),
+                                  (13, 183, BLACK), (35, 232, BLACK), (61, 205, BLACK)])
 
     def test_circle_radius_places_the_centre_from_the_corner(self):
         # radius 10 in a 50 x 50 box at (70, 240): centre (80, 250)
-        self.assertPixels([(80, 250, MAGENTA), (80, 242, MAGENTA), (95, 250, BLACK), (80, 265, BLACK)])
+        self.assertPixels("all", [(80, 250, MAGENTA), (80, 242, MAGENTA), (95, 250, BLACK), (80, 265, BLACK)])
 
     def test_line_runs_from_the_box_corner_to_its_end_point(self):
-        self.assertPixels([(85, 200, CYAN), (130, 199, CYAN), (175, 200, CYAN),
-                           (130, 195, BLACK), (130, 205, BLACK), (186, 200, BLACK)])
+        self.assertPixels("all", [(85, 200, CYAN), (130, 199, CYAN), (175, 200, CYAN),
+                                  (130, 195, BLACK), (130, 205, BLACK), (186, 200, BLACK)])
 
     def test_audio_node_draws_only_its_border(self):
-        self.assertPixels([(200, 190, ORANGE), (219, 190, ORANGE), (210, 190, BLACK)])
+        self.assertPixels("all", [(200, 190, ORANGE), (219, 190, ORANGE), (210, 190, BLACK)])
 
     def test_hidden_subtree_draws_nothing(self):
-        self.assertPixels([(255, 225, RED), (285, 255, (128, 128, 128))])
+        self.assertPixels("all", [(255, 225, RED), (285, 255, (128, 128, 128))])
         hidden = self.result.shots["hidden"]
         for x, y in [(255, 225), (285, 255)]:
             with self.subTest(x=x, y=y):

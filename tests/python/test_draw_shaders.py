@@ -88,6 +88,39 @@ class ShaderTest(unittest.TestCase):
         actual = self.result.shots["reloaded"].pixel(230, 50)
         self.assertTrue(colour_near(actual, (0, 255, 0)), actual)
 
+    def test_saves_within_one_second_each_reach_the_screen(self):
+        result = run_with_shots("""
+            import os
+            from draw_helpers import shader
+
+            SECOND = 1000000000 * 10**9  # one whole second, in nanoseconds
+
+            def save(colour, ns, extra=""):
+                with open("live.glsl", "w") as out:
+                    out.write(shader("finalColor = vec4(%s);%s" % (colour, extra)))
+                os.utime("live.glsl", ns=(ns, ns))
+
+            def steps():
+                yield 3
+                save("0.0, 1.0, 0.0, 1.0", SECOND + 100000000)
+                yield 3
+                shot("first")
+                save("1.0, 0.0, 0.0, 1.0", SECOND + 100000001)   # the same second
+                yield 3
+                shot("nanosecond")
+                save("1.0, 1.0, 0.0, 1.0", SECOND + 100000001, " // longer")  # the same time, a new size
+                yield 3
+                shot("size")
+
+            sc.play(steps(), layout="layout.html", style="styles.css", width=100, height=100)
+            """, files={"styles.css": "", "live.glsl": shader("finalColor = vec4(0.0, 0.0, 1.0, 1.0);"),
+                        "layout.html": "<div><div style='width: 20; height: 20; background-color: #ffffff; "
+                                       "shader: live.glsl'></div></div>"})
+        result.check()
+        for name, colour in (("first", (0, 255, 0)), ("nanosecond", RED), ("size", (255, 255, 0))):
+            actual = result.shots[name].pixel(10, 10)
+            self.assertTrue(colour_near(actual, colour), "%s: %s" % (name, actual))
+
 
 if __name__ == "__main__":
     unittest.main()

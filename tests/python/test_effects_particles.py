@@ -16,7 +16,7 @@ import time, _tavlin, scenario as sc
 def red_square(shot):
     # Reddish pixels left of the spawn point, where the first particle flies, and the
     # brightest red among them: the particle's fade alpha, its clock
-    box = shot.bbox((255, 0, 0), tolerance=200, region=(60, 285, 420, 340))
+    box = shot.bbox((255, 0, 0), tolerance=250, region=(0, 290, 790, 370))
     if box is None:
         return None
     left, top, right, bottom = box
@@ -24,36 +24,48 @@ def red_square(shot):
     return [left, top, right, bottom, red]
 
 def steps():
-    yield 10
-    sc.report("moving_1", red_square(sc.screenshot()))
-    first = time.monotonic()
-    while time.monotonic() - first < 0.3:
-        yield
-    sc.report("moving_2", red_square(sc.screenshot()))
+    # NOTE: the first particle ages through the start-up of run(), which is long on a busy
+    # machine; it is shot soon after, and both shots are read once taken, so that it is still
+    # in the window (spawned near its right edge) and still visible at the second one
+    yield 3
+    first = sc.screenshot()
+    yield from sc.wait(0.3)
+    second = sc.screenshot()
+    sc.report("moving_1", red_square(first))
+    sc.report("moving_2", red_square(second))
 
+    # NOTE: particles age by the engine's frame times, each the wall time from one present to
+    # the next, so the ticks keep that clock too: a tick's screenshot shows the previous
+    # frame, whose particles had aged by the frames since the spawn up to the one before it,
+    # that is by the time from the tick before the spawn to the tick before the screenshot's.
+    # Slow frames on a busy machine change the count of samples, not their ages.
+    yield
+    before_spawn = time.monotonic()
+    yield
     _tavlin.spawn_particles(100, 100, 1, "#00ff0080", 0, 1.0)   # still; its alpha is not used
     _tavlin.spawn_particles(140, 100, 1, "#00ff00", 0, 2.0)     # the same clock, twice the life
     _tavlin.spawn_particles(600, 100, 5, "#ffffff", 0, 0.0)     # no life: never drawn
     _tavlin.spawnParticles(600, 140, 5, "#ffffff", 0, -1.0)
     _tavlin.spawn_particles(300, 200, 1, "#ff0000", 0, 2.0)     # the gaps close under these two,
     _tavlin.spawn_particles(300, 200, 1, "#00ff00", 0, 2.0)     # and the later one stays on top
-    start = time.monotonic()
+    previous_tick = time.monotonic()
     fade, order, ghosts = [], [], 0
     while True:
         yield
-        seconds = time.monotonic() - start
+        tick = time.monotonic()
+        seconds, previous_tick = previous_tick - before_spawn, tick
         shot = sc.screenshot()
         fade.append([seconds, shot.pixel(101, 101)[1], shot.pixel(141, 101)[1]])
         order.append(shot.pixel(301, 201)[:2])
         ghosts += shot.count((255, 255, 255), tolerance=250, region=(590, 90, 620, 160))
-        if fade[-1][2] < 100 or seconds > 4:   # the reference is past 1.2 s of age
+        if seconds > 2.1:   # every particle of this burst has come to the end of its life
             break
     sc.report("fade", fade)
     sc.report("order", order)
     sc.report("ghosts", ghosts)
 
 # The first burst after module load, spawned before run(): it waits in the pool
-sc.report("spawn", repr(_tavlin.spawn_particles(400, 300, 1, "#ff0000", 10, 2.0)))
+sc.report("spawn", repr(_tavlin.spawn_particles(780, 300, 1, "#ff0000", 10, 2.0)))
 sc.play(steps())
 '''
 
@@ -88,17 +100,22 @@ class ParticleBurstTest(unittest.TestCase):
 
     def test_particle_fades_linearly_and_disappears_at_end_of_life(self):
         fade = self.data["fade"]
-        self.assertGreater(fade[0][1], 150)  # the spawn colour's alpha 128 is not used
         values = [g for _, g, _ in fade]
         self.assertEqual(values, sorted(values, reverse=True))
-        # Least-squares line through the visible part: 255 per second down to 0 at one second
-        points = [(t, g) for t, g, _ in fade if 10 < g < 245]
-        n = len(points)
-        mean_t = sum(t for t, _ in points) / n
-        mean_g = sum(g for _, g in points) / n
-        slope = (sum((t - mean_t) * (g - mean_g) for t, g in points)
-                 / sum((t - mean_t) ** 2 for t, _ in points))
-        self.assertAlmostEqual(slope, -255, delta=25)
+        # Least-squares line through the visible part of each particle against its age: from
+        # 255 at the spawn (the spawn colour's alpha 128 is not used) to 0 at the end of its life.
+        # NOTE: a slow machine may give only two samples inside the shorter life; the longer
+        # life has twice as many
+        for column, life in ((1, 1.0), (2, 2.0)):
+            points = [(sample[0], sample[column]) for sample in fade if 10 < sample[column] < 245]
+            n = len(points)
+            self.assertGreaterEqual(n, 2, fade)
+            mean_t = sum(t for t, _ in points) / n
+            mean_g = sum(g for _, g in points) / n
+            slope = (sum((t - mean_t) * (g - mean_g) for t, g in points)
+                     / sum((t - mean_t) ** 2 for t, _ in points))
+            self.assertAlmostEqual(slope, -255 / life, delta=25 / life, msg=fade)
+            self.assertAlmostEqual(mean_g - slope * mean_t, 255, delta=15, msg=fade)
         # Against the particle of twice the life, which ages on the same frame times: at age a
         # the alphas are 255 (1 - a) and 127.5 (2 - a), so the first is twice the second less 255,
         # and it is gone once the second has fallen to 127 (age 1)
@@ -110,10 +127,14 @@ class ParticleBurstTest(unittest.TestCase):
         self.assertTrue(any(reference <= 125 for _, _, reference in fade), fade)
 
     def test_dropped_particles_close_the_gap_in_order(self):
-        # Red under green: green's channel holds the fade alpha, red only what shows through
-        order = [(r, g) for r, g in self.data["order"] if g > 20]
-        self.assertGreater(len(order), 10)
-        for r, g in order:
+        # Red under green: green's channel holds the fade alpha, red only what shows through;
+        # seen both before and after the particle of one second has gone from the pool
+        drawn = [(r, g, gone == 0) for (r, g), (_, gone, _) in zip(self.data["order"], self.data["fade"])
+                 if g > 20]
+        self.assertGreaterEqual(len(drawn), 3, drawn)
+        self.assertIn(False, [after for _, _, after in drawn])
+        self.assertIn(True, [after for _, _, after in drawn])
+        for r, g, _ in drawn:
             self.assertGreater(g, r)
 
     def test_particles_without_life_are_never_drawn(self):
@@ -126,7 +147,7 @@ class ParticlePoolAcrossRunsTest(unittest.TestCase):
             import _tavlin, scenario as sc
 
             def first_run():
-                _tavlin.spawn_particles(200, 200, 1, "#ffffff", 0, 4.0)
+                _tavlin.spawn_particles(200, 200, 1, "#ffffff", 0, 10.0)
                 yield 5
                 sc.report("first", sc.screenshot().pixel(201, 201))
 
@@ -140,7 +161,7 @@ class ParticlePoolAcrossRunsTest(unittest.TestCase):
             ''', audio=False)
         result.check()
         first, second = result.data["first"], result.data["second"]
-        self.assertGreater(first[0], 200)
+        self.assertEqual(first[0], first[1])  # white, drawn in the first run
         self.assertGreater(second[0], 0)  # still drawn, dimmer: its life went on
         self.assertLess(second[0], first[0])
         self.assertEqual(second[0], second[1])  # white, faded

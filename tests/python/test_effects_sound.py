@@ -28,22 +28,21 @@ def tone_wav():
     return out.getvalue()
 
 
+# NOTE: a sound reaches the capture after the audio buffers ahead of it, which hold more on a
+# busy machine than on an idle one; the second start comes long enough after the first that
+# the first has ended however full the buffers were at each start (a sound played again
+# while it plays starts over, and the two would run together)
 SOUND_SCRIPT = '''
-import time, _tavlin, scenario as sc
-
-def wait(seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        yield
+import _tavlin, scenario as sc
 
 def steps():
-    yield from wait(0.3)
+    yield from sc.wait(0.3)
     sc.report("first", repr(_tavlin.play_sound("tone.wav")))
-    yield from wait(0.6)
+    yield from sc.wait(1.0)
     sc.report("second", repr(_tavlin.playSound("tone.wav")))  # cached: not read again
-    yield from wait(0.6)
+    yield from sc.wait(1.0)
     sc.report("missing", [repr(_tavlin.play_sound("missing.wav")) for _ in range(2)])
-    yield from wait(0.4)
+    yield from sc.wait(0.4)
 
 # Before run() there is no audio device: the call plays nothing and must not keep the path
 # silent for the run

@@ -8,23 +8,21 @@ import unittest
 
 from scenario import run_scenario
 
-# Three tones, each started once the previous one has ended, plus calls before and after run()
+# Three tones, each started once the previous one has ended, plus calls before and after run().
+# NOTE: a tone reaches the capture after the audio buffers ahead of it, which hold more on a
+# busy machine than on an idle one; the waits leave more than half a second of silence
+# between two tones, so that they stay apart however full the buffers were at each start
 TONES_SCRIPT = '''
-import time, _tavlin, scenario as sc
-
-def wait(seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        yield
+import _tavlin, scenario as sc
 
 def steps():
-    yield from wait(0.4)
+    yield from sc.wait(0.4)
     _tavlin.play_synth(440, 0.5)                       # square, default envelope, centred
-    yield from wait(0.9)
+    yield from sc.wait(1.2)
     _tavlin.playSynth(frequency=440, duration=0.3, pan=-1.0)
-    yield from wait(0.7)
+    yield from sc.wait(1.0)
     _tavlin.play_synth(660, 0.3, 1, pan=0.5)
-    yield from wait(0.7)
+    yield from sc.wait(1.0)
 
 sc.report("before", repr(_tavlin.play_synth(880, 0.5)))   # no synthesizer yet: dropped
 sc.play(steps())

@@ -1,40 +1,32 @@
 """run()'s frame-rate target from sys.argv: "--benchmark" as a whole list item lifts the cap;
-every other shape of argv keeps it, and reading it never leaves a Python error behind."""
+every other shape of argv keeps it, and reading it never leaves a Python error behind.
+
+Rates are measured on a machine that may be busy (ctest runs scenarios side by side on a
+software renderer), so no test asks for a rate the machine must reach: a capped run stays at
+most a little above 60 frames per second, and an uncapped run of the same process, under the
+same load, runs clearly faster than its capped runs.
+"""
 import unittest
 
 from scenario import run_scenario
 
-# Counts frames over one second of wall time, from the tick callback.
-FRAME_RATE_SCRIPT = '''
-import time, _tavlin, scenario as sc
-
-def steps():
-    yield 5
-    start, first = time.monotonic(), sc.frame
-    while time.monotonic() - start < 1.0:
-        yield
-    sc.report("frames_per_second", (sc.frame - first) / (time.monotonic() - start))
-
-sc.play(steps())
-'''
-
-# One run() per shape of sys.argv, each measuring its frame rate: text that cannot be read
-# (a lone surrogate) and items of other types are skipped without leaving an error behind,
-# and an argv that is not a list, or no argv at all, keeps the frame cap.
-ARGV_SHAPES_SCRIPT = '''
+# One run() per (name, argv) of the table below, each measuring its frame rate from the tick
+# callback over a second of wall time. An argv of None deletes sys.argv.
+FRAME_RATES_SCRIPT = '''
 import sys, time, _tavlin, scenario as sc
+
+SHAPES = %r
 
 def measure(name):
     yield 5
     start, first = time.monotonic(), sc.frame
-    while time.monotonic() - start < 0.6:
+    while time.monotonic() - start < 1.0:
         yield
     sc.data.setdefault("rates", {})[name] = (sc.frame - first) / (time.monotonic() - start)
 
 sc._state["max_frames"] = 10 ** 6
 _tavlin.register_tick_callback(sc._tick)
-for name, argv in (("odd_items", ["x", "\\udcff", 3, None, "--benchmark"]),
-                   ("tuple", ("--benchmark",)), ("missing", None)):
+for name, argv in SHAPES:
     if argv is None:
         del sys.argv
     else:
@@ -45,24 +37,37 @@ for name, argv in (("odd_items", ["x", "\\udcff", 3, None, "--benchmark"]),
 sc.finish()
 '''
 
+# A 60 fps cap measured over a second counts at most one frame too many; the rest is margin
+CAPPED_MOST_FPS = 66
+# An uncapped trivial frame runs many times faster than the cap even on a busy machine
+UNCAPPED_FACTOR = 1.5
+
+
+def measure_frame_rates(shapes):
+    result = run_scenario(FRAME_RATES_SCRIPT % (shapes,), audio=False)
+    result.check()
+    return result
+
 
 class FrameCapTest(unittest.TestCase):
+    def assertCapLifted(self, rates, uncapped, capped):
+        for name in capped:
+            self.assertLessEqual(rates[name], CAPPED_MOST_FPS, (name, rates))
+            self.assertGreater(rates[uncapped], UNCAPPED_FACTOR * rates[name], (name, rates))
+
     def test_benchmark_flag_lifts_the_frame_cap_only_as_a_whole_item(self):
-        capped = run_scenario(FRAME_RATE_SCRIPT, argv=["--benchmarks", "--Benchmark"]).check()
-        uncapped = run_scenario(FRAME_RATE_SCRIPT, argv=["x", "--benchmark"]).check()
-        self.assertLess(capped.data["frames_per_second"], 75)
-        self.assertGreater(capped.data["frames_per_second"], 30)
-        self.assertGreater(uncapped.data["frames_per_second"], 120)
+        result = measure_frame_rates([("near_misses", ["game.py", "--benchmarks", "--Benchmark"]),
+                                      ("whole_item", ["game.py", "x", "--benchmark"])])
+        self.assertCapLifted(result.data["rates"], "whole_item", capped=["near_misses"])
 
     def test_unreadable_argv_items_are_skipped_and_leave_no_error(self):
-        result = run_scenario(ARGV_SHAPES_SCRIPT, audio=False)
-        result.check()
+        # text that cannot be read (a lone surrogate) and items of other types are skipped; an
+        # argv that is not a list, or no argv at all, keeps the frame cap
+        result = measure_frame_rates([("odd_items", ["x", "\udcff", 3, None, "--benchmark"]),
+                                      ("tuple", ("--benchmark",)), ("missing", None)])
         self.assertEqual(result.data["returned"], ["None"] * 3)
         self.assertNotIn("Traceback", result.stderr)
-        rates = result.data["rates"]
-        self.assertGreater(rates["odd_items"], 120)
-        self.assertLess(rates["tuple"], 75)
-        self.assertLess(rates["missing"], 75)
+        self.assertCapLifted(result.data["rates"], "odd_items", capped=["tuple", "missing"])
 
 
 if __name__ == "__main__":

@@ -188,5 +188,97 @@ class InputScenarioTest(unittest.TestCase):
         self.assertEqual(data["windowed_size"], [640, 480])
 
 
+CURSOR_SCRIPT = r'''
+import ctypes, os, _tavlin, scenario as sc
+
+IBEAM, POINTING_HAND, DEFAULT = 2, 4, 0  # raylib's MouseCursor codes
+
+
+class CursorImage(ctypes.Structure):  # XFixesCursorImage
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+x11 = ctypes.CDLL("libX11.so.6")
+xfixes = ctypes.CDLL("libXfixes.so.3")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XFree.argtypes = [ctypes.c_void_p]
+xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+seen = []  # the cursor images met so far, in order
+
+def shown_cursor():
+    """Which of the images met so far the X server shows at the pointer (a new one is added)."""
+    pointer = xfixes.XFixesGetCursorImage(display)
+    image = pointer.contents
+    pixels = ctypes.string_at(image.pixels, image.width * image.height * ctypes.sizeof(ctypes.c_ulong))
+    key = (image.width, image.height, image.xhot, image.yhot, pixels)
+    x11.XFree(pointer)
+    if key not in seen:
+        seen.append(key)
+    return seen.index(key)
+
+def resident_bytes():
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+
+def shown_after(shape):
+    _tavlin.set_mouse_cursor(shape)
+    yield 3
+    return shown_cursor()
+
+def first_run():
+    yield 2
+    sc.mouse_move(100, 100)
+    yield 3
+    shown = [shown_cursor(), (yield from shown_after(IBEAM))]
+    before = resident_bytes()
+    for _ in range(100000):
+        _tavlin.set_mouse_cursor(IBEAM)
+    sc.report("growth", resident_bytes() - before)
+    yield 3
+    shown.append(shown_cursor())
+    for shape in (POINTING_HAND, DEFAULT, IBEAM):  # the window closes showing the I-beam
+        shown.append((yield from shown_after(shape)))
+    sc.report("first_run", shown)
+
+def second_run():
+    yield 2
+    sc.mouse_move(100, 100)
+    yield 3
+    sc.report("second_run", [shown_cursor(), (yield from shown_after(IBEAM))])
+
+sc.play(first_run(), width=320, height=240, title="Cursor Test")
+sc.frame = 0
+sc._window = None
+sc._state.update(done=False, wait=0)
+sc.play(second_run(), width=320, height=240, title="Cursor Test")
+'''
+
+
+class MouseCursorTest(unittest.TestCase):
+    """The cursor image that the X server shows over the window, and this process's memory."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.data = run_scenario(CURSOR_SCRIPT, files={"layout.html": "<div></div>", "styles.css": ""},
+                                audio=False).check().data
+
+    def test_setting_the_same_shape_again_keeps_memory_flat(self):
+        self.assertLess(self.data["growth"], 1 << 20)
+
+    def test_each_change_of_shape_reaches_the_window(self):
+        # images numbered as met: 0 the default, 1 the I-beam, 2 the pointing hand
+        self.assertEqual(self.data["first_run"], [0, 1, 1, 2, 0, 1])
+
+    def test_a_new_window_starts_from_the_default(self):
+        # the first run closed on the I-beam; setting it again in the new window shows it
+        self.assertEqual(self.data["second_run"], [0, 1])
+
+
 if __name__ == "__main__":
     unittest.main()

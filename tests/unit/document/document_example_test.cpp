@@ -88,9 +88,7 @@ TEST_F(DocumentExample, IdIndexHoldsEveryNodeUnderItsFinalId)
     for (const char *gone : { "__node_1", "__node_2", "__node_4", "hidden-in-comment" }) {
         EXPECT_EQ(IdIndexLookup(gone), nullptr) << gone;
     }
-    int occupied = 0;
-    for (const IdIndexSlot &slot : id_index) occupied += (slot.node != nullptr);
-    EXPECT_EQ(occupied, 7);
+    EXPECT_EQ(IdIndexCount(), 7u);
 }
 
 TEST_F(DocumentExample, ContainersGetTagRuleOverInlineStyle)

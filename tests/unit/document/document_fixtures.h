@@ -2,15 +2,13 @@
 // temporary files, and loading them into a fresh document.
 #pragma once
 
-#include <unistd.h>  // getpid: ctest runs test processes side by side
-
-#include <cstdio>      // fopen, fwrite for fixture files
-#include <filesystem>  // temp_directory_path
+#include <cstdio>  // snprintf for numbered names
 #include <string>
 
 #include "document/markup_loader.h"  // LoadLayout
 #include "document/node.h"           // Node
 #include "document/style_sheet.h"    // LoadStyleSheet, ApplyStyleRules
+#include "temp_file.h"               // TempFile for the fixture files
 
 // prefix followed by a decimal number ("k12")
 inline std::string Numbered(const char *prefix, int number)
@@ -19,26 +17,6 @@ inline std::string Numbered(const char *prefix, int number)
     std::snprintf(text, sizeof(text), "%s%d", prefix, number);
     return text;
 }
-
-// A temporary file holding `bytes`, removed when the fixture goes out of scope
-struct TempFile {
-    std::string path;
-
-    explicit TempFile(const std::string &bytes, const char *suffix = ".txt")
-    {
-        static int counter = 0;
-        path = (std::filesystem::temp_directory_path() /
-                (Numbered("tavlin_doc_", static_cast<int>(getpid())) + Numbered("_", counter++) + suffix)).string();
-        FILE *file = std::fopen(path.c_str(), "wb");
-        if (file != nullptr) {
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
-            std::fclose(file);
-        }
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-    TempFile(const TempFile &) = delete;
-    TempFile &operator=(const TempFile &) = delete;
-};
 
 // Loads markup text as a layout file; the root or null
 inline Node *LoadLayoutText(const std::string &markup)

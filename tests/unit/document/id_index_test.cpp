@@ -1,4 +1,4 @@
-// Id index: insert, lookup, duplicates, a full table, cut ids, cluster-keeping removal.
+// Id index: insert, lookup, duplicates, growth, long ids, cluster-keeping removal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,16 +11,39 @@
 
 namespace {
 
-uint32_t Home(const std::string &id) { return Fnv1a32(id.c_str()) & (ID_INDEX_SIZE - 1); }
+// Home slot of an id in the first table (the tests that look at slots keep it from growing)
+uint32_t Home(const std::string &id) { return Fnv1a32(id.c_str()) & (ID_INDEX_INITIAL_CAPACITY - 1); }
 
 // Slot index that holds `node`, or -1
 int SlotOf(const Node *node)
 {
-    for (int i = 0; i < ID_INDEX_SIZE; i++) {
-        if (id_index[i].node == node) return i;
+    for (uint32_t i = 0; i < IdIndexCapacity(); i++) {
+        if (IdIndexSlots()[i].node == node) return static_cast<int>(i);
     }
     return -1;
 }
+
+// Nodes entered under ids "<prefix>0", "<prefix>1", ...; the texts live as long as the record
+struct EnteredNodes {
+    std::vector<std::string> ids;
+    std::vector<Node> nodes;
+
+    EnteredNodes(const char *prefix, int count) : nodes(static_cast<size_t>(count))
+    {
+        for (int i = 0; i < count; i++) ids.push_back(Numbered(prefix, i));
+        for (int i = 0; i < count; i++) {
+            nodes[i].id = ids[i].c_str();
+            IdIndexInsert(&nodes[i]);
+        }
+    }
+    // How many of the nodes a lookup of their id answers
+    int FoundCount() const
+    {
+        int found = 0;
+        for (size_t i = 0; i < ids.size(); i++) found += (IdIndexLookup(ids[i].c_str()) == &nodes[i])? 1 : 0;
+        return found;
+    }
+};
 
 // Ids "k0", "k1", ... that share a home slot with `id`
 std::vector<std::string> IdsWithHomeOf(const std::string &id, int count)
@@ -45,7 +68,7 @@ TEST_F(IdIndexTest, EmptyIdIsNeverEnteredNorFound)
     node.id = "";
     IdIndexInsert(&node);
     IdIndexInsert(nullptr);
-    EXPECT_EQ(SlotOf(&node), -1);
+    EXPECT_EQ(IdIndexCount(), 0u);
     EXPECT_EQ(IdIndexLookup(""), nullptr);
     EXPECT_EQ(IdIndexLookup(nullptr), nullptr);
 }
@@ -76,23 +99,23 @@ TEST_F(IdIndexTest, RemovingFirstOfClusterMovesTheRestUp)
     IdIndexInsert(&z);
     int home = static_cast<int>(Home("X"));
     ASSERT_EQ(SlotOf(&x), home);
-    ASSERT_EQ(SlotOf(&y), (home + 1) % ID_INDEX_SIZE);
-    ASSERT_EQ(SlotOf(&z), (home + 2) % ID_INDEX_SIZE);
+    ASSERT_EQ(SlotOf(&y), (home + 1) % ID_INDEX_INITIAL_CAPACITY);
+    ASSERT_EQ(SlotOf(&z), (home + 2) % ID_INDEX_INITIAL_CAPACITY);
 
     IdIndexRemove("X");
     EXPECT_EQ(IdIndexLookup("X"), nullptr);
     EXPECT_EQ(IdIndexLookup(y.id), &y);
     EXPECT_EQ(IdIndexLookup(z.id), &z);
     EXPECT_EQ(SlotOf(&y), home);
-    EXPECT_EQ(SlotOf(&z), (home + 1) % ID_INDEX_SIZE);
-    EXPECT_EQ(id_index[(home + 2) % ID_INDEX_SIZE].node, nullptr);
+    EXPECT_EQ(SlotOf(&z), (home + 1) % ID_INDEX_INITIAL_CAPACITY);
+    EXPECT_EQ(IdIndexSlots()[(home + 2) % ID_INDEX_INITIAL_CAPACITY].node, nullptr);
 }
 
 TEST_F(IdIndexTest, RemovalKeepsForeignEntriesOfTheClusterReachable)
 {
     // "X" at its home, an entry from the next home slot displaced behind a collider of "X"
     std::vector<std::string> colliding = IdsWithHomeOf("X", 1);
-    uint32_t next_home = (Home("X") + 1) % ID_INDEX_SIZE;
+    uint32_t next_home = (Home("X") + 1) % ID_INDEX_INITIAL_CAPACITY;
     std::string neighbour;
     for (int i = 0; neighbour.empty(); i++) {
         std::string candidate = Numbered("n", i);
@@ -116,68 +139,42 @@ TEST_F(IdIndexTest, RemovingMissingIdChangesNothing)
     Node a = {};
     a.id = "present";
     IdIndexInsert(&a);
-    std::vector<IdIndexSlot> before(id_index.begin(), id_index.end());
+    std::vector<IdIndexSlot> before(IdIndexSlots(), IdIndexSlots() + IdIndexCapacity());
     IdIndexRemove("absent");
     IdIndexRemove("");
     IdIndexRemove(nullptr);
-    for (int i = 0; i < ID_INDEX_SIZE; i++) {
-        EXPECT_EQ(id_index[i].node, before[i].node);
-        EXPECT_STREQ(id_index[i].id, before[i].id);
+    ASSERT_EQ(IdIndexCapacity(), before.size());
+    for (uint32_t i = 0; i < IdIndexCapacity(); i++) {
+        EXPECT_EQ(IdIndexSlots()[i].node, before[i].node);
+        EXPECT_EQ(IdIndexSlots()[i].id, before[i].id);
     }
 }
 
-TEST_F(IdIndexTest, LongIdIsStoredCutAndFullIdMisses)
+TEST_F(IdIndexTest, GrowsBeforeHalfFullAndFindsEveryEntry)
 {
-    std::string id64(64, 'q');
-    Node node = {};
-    node.id = id64.c_str();
-    IdIndexInsert(&node);
-    int slot = SlotOf(&node);
-    ASSERT_GE(slot, 0);
-    EXPECT_EQ(std::string(id_index[slot].id), std::string(63, 'q'));
-    EXPECT_EQ(IdIndexLookup(id64.c_str()), nullptr);
-    IdIndexRemove(id64.c_str());
-    EXPECT_EQ(SlotOf(&node), slot);  // stays until the next clear
-    EXPECT_EQ(IdIndexLookup(std::string(63, 'q').c_str()), &node);
+    EnteredNodes entered("id", 3*static_cast<int>(ID_INDEX_INITIAL_CAPACITY));
+    EXPECT_EQ(IdIndexCount(), entered.ids.size());
+    EXPECT_LT(2*IdIndexCount(), IdIndexCapacity());
+    EXPECT_EQ(entered.FoundCount(), static_cast<int>(entered.ids.size()));
+    EXPECT_EQ(IdIndexLookup("missing"), nullptr);
 }
 
-TEST_F(IdIndexTest, FullTableDropsFurtherEntries)
+TEST_F(IdIndexTest, ClearFreesTheGrownTable)
 {
-    std::vector<std::string> ids;
-    for (int i = 0; i <= ID_INDEX_SIZE; i++) ids.push_back(Numbered("id", i));
-    std::vector<Node> nodes(ids.size());
-    for (size_t i = 0; i < ids.size(); i++) {
-        nodes[i].id = ids[i].c_str();
-        IdIndexInsert(&nodes[i]);
+    {
+        EnteredNodes entered("id", static_cast<int>(ID_INDEX_INITIAL_CAPACITY));
+        ASSERT_GT(IdIndexCapacity(), ID_INDEX_INITIAL_CAPACITY);
+        IdIndexClear();
+        EXPECT_EQ(IdIndexCapacity(), 0u);
+        EXPECT_EQ(IdIndexSlots(), nullptr);
+        EXPECT_EQ(IdIndexCount(), 0u);
+        EXPECT_EQ(IdIndexLookup(entered.ids[0].c_str()), nullptr);
     }
-    for (int i = 0; i < ID_INDEX_SIZE; i++) ASSERT_EQ(IdIndexLookup(ids[i].c_str()), &nodes[i]);
-    EXPECT_EQ(IdIndexLookup(ids[ID_INDEX_SIZE].c_str()), nullptr);
-    EXPECT_EQ(SlotOf(&nodes[ID_INDEX_SIZE]), -1);
-    EXPECT_EQ(IdIndexLookup("missing"), nullptr);  // a full table still ends the probe
-}
-
-TEST_F(IdIndexTest, ClearEmptiesEverySlot)
-{
     Node a = {};
     a.id = "a";
-    IdIndexInsert(&a);
-    IdIndexClear();
-    for (const IdIndexSlot &slot : id_index) {
-        EXPECT_EQ(slot.node, nullptr);
-        for (char c : slot.id) ASSERT_EQ(c, '\0');
-    }
-}
-
-TEST(IdIndexDocument, LayoutOfMoreThan4096NodesLeavesLaterOnesOutOfTheIndex)
-{
-    std::string markup = "<div>";
-    for (int i = 0; i < ID_INDEX_SIZE + 3; i++) markup += "<text/>";
-    Node *root = LoadLayoutText(markup + "</div>");
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->child_count, ID_INDEX_SIZE + 3);
-    EXPECT_EQ(IdIndexLookup("__node_4096"), root->children[4094]);
-    EXPECT_EQ(IdIndexLookup("__node_4097"), nullptr);
-    EXPECT_STREQ(root->children[4095]->id, "__node_4097");  // in the tree all the same
+    IdIndexInsert(&a);  // a fresh start at the first capacity
+    EXPECT_EQ(IdIndexCapacity(), ID_INDEX_INITIAL_CAPACITY);
+    EXPECT_EQ(IdIndexLookup("a"), &a);
 }
 
 TEST(IdIndexDocument, RemoveSubtreeTakesOutDescendantsAndEmptiesChildLists)
@@ -224,10 +221,10 @@ TEST(IdIndexDocument, RemovedSubtreeLeavesNodesThatShareItsIds)
     Node *sub = IdIndexLookup("sub");
     ASSERT_NE(sub, nullptr);
     Node *long_node = sub->children[1];
-    ASSERT_EQ(IdIndexLookup(std::string(63, 'L').c_str()), long_node);
+    ASSERT_EQ(IdIndexLookup(long_id.c_str()), long_node);
     IdIndexRemoveSubtree(sub);
     EXPECT_EQ(IdIndexLookup("x"), root->children[0]);
-    EXPECT_EQ(IdIndexLookup(std::string(63, 'L').c_str()), nullptr);  // its cut entry went too
+    EXPECT_EQ(IdIndexLookup(long_id.c_str()), nullptr);
     EXPECT_EQ(IdIndexLookup("sub"), nullptr);
 }
 
@@ -243,6 +240,106 @@ TEST_F(IdIndexTest, RemoveNodeIgnoresOtherNodesWithTheSameId)
     EXPECT_EQ(SlotOf(&b), -1);
     IdIndexRemoveNode(&b);  // no longer entered: nothing changes
     EXPECT_EQ(IdIndexLookup("same"), &a);
+}
+
+TEST(IdIndexDocument, IdAfterFiveThousandAnonymousElementsIsFound)
+{
+    std::string markup = "<div>";
+    for (int i = 0; i < 5000; i++) markup += "<text/>";
+    Node *root = LoadLayoutText(markup + "<text id='score'>42</text></div>");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->child_count, 5001);
+    EXPECT_EQ(IdIndexLookup("score"), root->children[5000]);
+    EXPECT_EQ(IdIndexLookup("__node_5001"), root->children[4999]);
+    EXPECT_EQ(IdIndexLookup("__node_5002"), nullptr);  // replaced by "score"
+}
+
+TEST(IdIndexDocument, TwentyThousandElementsWithIdsAreAllFound)
+{
+    constexpr int count = 20000;
+    std::string markup = "<div id='root'>";
+    for (int i = 0; i < count; i++) markup += "<text id='" + Numbered("e", i) + "'/>";
+    Node *root = LoadLayoutText(markup + "</div>");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->child_count, count);
+    EXPECT_EQ(IdIndexLookup("root"), root);
+    int found = 0;
+    for (int i = 0; i < count; i++) found += (IdIndexLookup(Numbered("e", i).c_str()) == root->children[i])? 1 : 0;
+    EXPECT_EQ(found, count);
+    EXPECT_EQ(IdIndexLookup(Numbered("e", count).c_str()), nullptr);
+    EXPECT_EQ(IdIndexLookup("__node_2"), nullptr);  // automatic ids replaced by the attributes
+}
+
+TEST(IdIndexDocument, LongIdIsFoundByExactlyItsFullText)
+{
+    for (size_t length : { 63, 64, 200, 511 }) {
+        std::string id(length - 1, 'q');
+        id += 'z';
+        Node *root = LoadLayoutText("<div><text id='" + id + "'>long</text></div>");
+        ASSERT_NE(root, nullptr);
+        Node *text = root->children[0];
+        EXPECT_EQ(IdIndexLookup(id.c_str()), text) << length;
+        EXPECT_EQ(IdIndexLookup(id.substr(0, 63).c_str()), (length == 63)? text : nullptr) << length;
+        EXPECT_EQ(IdIndexLookup((id + "z").c_str()), nullptr) << length;
+        IdIndexRemove(id.c_str());
+        EXPECT_EQ(IdIndexLookup(id.c_str()), nullptr) << length;
+    }
+}
+
+TEST(IdIndexDocument, IdsThatShareTheirFirst63BytesAnswerEachTheirOwnNode)
+{
+    const std::string shorter(63, 'A');
+    const std::string longer = shorter + "B";
+    for (bool longer_first : { true, false }) {
+        const std::string &first = longer_first? longer : shorter;
+        const std::string &second = longer_first? shorter : longer;
+        Node *root = LoadLayoutText("<div><text id='" + first + "'>first</text><text id='" + second + "'>second</text></div>");
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(IdIndexLookup(first.c_str()), root->children[0]) << longer_first;
+        EXPECT_EQ(IdIndexLookup(second.c_str()), root->children[1]) << longer_first;
+    }
+}
+
+TEST_F(IdIndexTest, DuplicateAnswersTheFirstEnteredAfterGrowth)
+{
+    Node a = {}, b = {}, c = {};
+    a.id = b.id = c.id = "dup";
+    IdIndexInsert(&a);
+    IdIndexInsert(&b);
+    EXPECT_EQ(IdIndexLookup("dup"), &a);
+    EnteredNodes fillers("f", 10000);
+    IdIndexInsert(&c);
+    ASSERT_GT(IdIndexCapacity(), ID_INDEX_INITIAL_CAPACITY);
+    EXPECT_EQ(IdIndexLookup("dup"), &a);
+    IdIndexRemoveNode(&a);  // its own entry, with two more under the same text
+    EXPECT_EQ(IdIndexLookup("dup"), &b);
+    IdIndexRemove("dup");
+    EXPECT_EQ(IdIndexLookup("dup"), &c);
+    IdIndexRemoveNode(&c);
+    EXPECT_EQ(IdIndexLookup("dup"), nullptr);
+    EXPECT_EQ(fillers.FoundCount(), 10000);
+}
+
+TEST_F(IdIndexTest, DuplicatesAcrossTheTableEndKeepTheirOrderThroughGrowth)
+{
+    // An id whose home is the last slot: its second entry wraps round to slot 0
+    std::string id;
+    for (int i = 0; id.empty(); i++) {
+        std::string candidate = Numbered("w", i);
+        if (Home(candidate) == ID_INDEX_INITIAL_CAPACITY - 1) id = candidate;
+    }
+    Node first = {}, second = {};
+    first.id = second.id = id.c_str();
+    IdIndexInsert(&first);
+    IdIndexInsert(&second);
+    ASSERT_EQ(SlotOf(&first), static_cast<int>(ID_INDEX_INITIAL_CAPACITY - 1));
+    ASSERT_EQ(SlotOf(&second), 0);
+
+    EnteredNodes fillers("f", static_cast<int>(ID_INDEX_INITIAL_CAPACITY)/2);
+    ASSERT_GT(IdIndexCapacity(), ID_INDEX_INITIAL_CAPACITY);
+    EXPECT_EQ(IdIndexLookup(id.c_str()), &first);
+    IdIndexRemoveNode(&first);
+    EXPECT_EQ(IdIndexLookup(id.c_str()), &second);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(DocumentLifecycle, NewTimeOfEitherFileReloadsAndSameTimeDoesNot)
     LoadDocument(layout.path.c_str(), style.path.c_str(), 800, 600);
     EXPECT_FLOAT_EQ(WidthOf("a"), 10.0f);
 
-    // New content in the same whole second is not seen
+    // New content of the same size with the same time, to the nanosecond, is not seen
     style.Write(".box { width: 20 }", START_TIME);
     ReloadDocumentIfChanged();
     EXPECT_FLOAT_EQ(WidthOf("a"), 10.0f);

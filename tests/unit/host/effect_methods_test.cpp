@@ -1,10 +1,11 @@
 // Effect methods called the way the interpreter calls them: the particle bursts and their
-// generator, the full pool, play_synth's keywords and defaults, and the camera setters; and
-// the table sine that gives the bursts their directions.
+// generator, the full pool, the cap on one call's spawns, play_synth's keywords and defaults,
+// and the camera setters; and the table sine that gives the bursts their directions.
 #include <Python.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -136,6 +137,64 @@ TEST_F(EffectMethods, FullPoolSlotIsTheFirstDrawTimes511)
         int replaced = -1;
         for (int i = 0; i < MAX_PARTICLES; i++) if (particle_pool[i].x == 7.0f) replaced = i;
         EXPECT_EQ(replaced, c.slot);
+    }
+}
+
+// Draws of a burst of `spawns` into an empty pool: three per particle, four once the pool is full
+static int BurstDraws(int spawns)
+{
+    return (spawns <= MAX_PARTICLES)? spawns * 3 : MAX_PARTICLES * 3 + (spawns - MAX_PARTICLES) * 4;
+}
+
+// Every field of two particles is the same
+static bool SameParticle(const Particle &a, const Particle &b)
+{
+    return a.x == b.x && a.y == b.y && a.vx == b.vx && a.vy == b.vy && a.size == b.size &&
+           a.life == b.life && a.inv_lifetime == b.inv_lifetime && a.color.r == b.color.r &&
+           a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a;
+}
+
+TEST_F(EffectMethods, LargestCountMakesAtMost65536Spawns)
+{
+    particle_count = 0;
+    uint32_t state = particle_rng_state;
+    ASSERT_TRUE(Call(spawn_particles, "(ffisff)", 3.0, 4.0, 2147483647, "#00ff00", 1.0, 1.0));
+    EXPECT_EQ(particle_count, MAX_PARTICLES);
+    EXPECT_EQ(particle_rng_state, Advance(state, BurstDraws(65536)));
+    for (int i = 0; i < MAX_PARTICLES; i++) ASSERT_EQ(particle_pool[i].x, 3.0f) << "slot " << i;
+}
+
+TEST_F(EffectMethods, CountAboveTheCapLeavesThePoolOfTheCap)
+{
+    // The pool and the generator after a burst of `count` from the same start, and after the
+    // ordinary burst that follows it
+    struct Outcome {
+        std::array<Particle, MAX_PARTICLES> pool, next_pool;
+        uint32_t state, next_state;
+    };
+    const uint32_t start = particle_rng_state;
+    auto burst_then_next = [start](int count) {
+        Outcome outcome = {};
+        particle_count = 0;
+        particle_rng_state = start;
+        EXPECT_TRUE(Call(spawn_particles, "(ffisff)", 10.0, 20.0, count, "#ff0000", 5.0, 2.0));
+        EXPECT_EQ(particle_count, MAX_PARTICLES);
+        outcome.pool = particle_pool;
+        outcome.state = particle_rng_state;
+        EXPECT_TRUE(Call(spawn_particles, "(ffisff)", 30.0, 40.0, 600, "#0000ff", 3.0, 1.0));
+        outcome.next_pool = particle_pool;
+        outcome.next_state = particle_rng_state;
+        return outcome;
+    };
+
+    Outcome cap = burst_then_next(65536);
+    EXPECT_EQ(cap.state, Advance(start, BurstDraws(65536)));  // the whole count, nothing cut
+    Outcome huge = burst_then_next(1000000000);
+    EXPECT_EQ(huge.state, cap.state);
+    EXPECT_EQ(huge.next_state, cap.next_state);
+    for (int i = 0; i < MAX_PARTICLES; i++) {
+        ASSERT_TRUE(SameParticle(huge.pool[i], cap.pool[i])) << "slot " << i;
+        ASSERT_TRUE(SameParticle(huge.next_pool[i], cap.next_pool[i])) << "next burst, slot " << i;
     }
 }
 

@@ -57,14 +57,17 @@ TEST_F(FindNodeTest, MissingIdRaisesKeyErrorWithTheId)
     }
 }
 
-TEST_F(FindNodeTest, CutLongIdIsNotFoundByItsFullText)
+TEST_F(FindNodeTest, LongIdIsFoundByItsFullTextAndNotByItsPrefix)
 {
     std::string id(64, 'x');
     Node node = {};
     node.id = id.c_str();
     IdIndexInsert(&node);
-    EXPECT_EQ(FindNode(id.c_str()), nullptr);
-    EXPECT_EQ(TakeKeyErrorMessage(), "Node with ID '" + id + "' not found in the DOM tree.");
+    EXPECT_EQ(FindNode(id.c_str()), &node);
+    EXPECT_EQ(PyErr_Occurred(), nullptr);
+    std::string prefix = id.substr(0, 63);
+    EXPECT_EQ(FindNode(prefix.c_str()), nullptr);
+    EXPECT_EQ(TakeKeyErrorMessage(), "Node with ID '" + prefix + "' not found in the DOM tree.");
 }
 
 }  // namespace

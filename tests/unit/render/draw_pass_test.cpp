@@ -4,17 +4,13 @@
 // The suite starts its own Xvfb when no display is set, so it runs under plain ctest.
 #include <gtest/gtest.h>
 
-#include <csignal>     // kill for the Xvfb it started
-#include <cstdio>      // snprintf for the display fd, fopen for shader files
-#include <cstdlib>     // getenv, setenv, malloc, free
+#include <cstdio>      // fopen for shader files
+#include <cstdlib>     // getenv, malloc, free
 #include <deque>       // node storage that keeps addresses stable
 #include <map>         // child arrays by parent
 #include <new>         // std::bad_alloc of the counting operator new
-#include <string>      // display name, file paths
-#include <sys/prctl.h> // PR_SET_PDEATHSIG for the Xvfb child
+#include <string>      // file paths
 #include <utime.h>     // utime, to give a shader file a new modification time
-#include <sys/wait.h>  // waitpid
-#include <unistd.h>    // fork, execlp, pipe, read for the Xvfb child
 #include <vector>      // child arrays
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,17 +18,11 @@
 #endif
 
 #include "document/node.h"        // Node, Style, DefaultStyle
-#include "host/frame_state.h"     // the frame-loop globals the pass reads and writes
 #include "render/asset_cache.h"   // the shader cache, which needs the GL context
 #include "render/camera_nodes.h"  // shared render texture state
 #include "render/draw_pass.h"     // DrawNode, current_shader, white_texture
-
-// The frame-loop globals live in the host library, which render tests do not link
-Node *document_root = nullptr;
-int layout_dirty = 0;
-int draw_call_count = 0;
-int particles_updated = 0;
-double tick_seconds = 0.0;
+#include "render/frame_counters.h" // draw_call_count, particles_updated
+#include "private_display.h"         // StartPrivateXvfb, StopPrivateXvfb
 
 // C++ allocations counted while `counting_allocations` is set
 static bool counting_allocations = false;
@@ -54,38 +44,6 @@ void *operator new(size_t size)
 #endif
 
 namespace {
-
-pid_t xvfb_pid = 0;
-
-// Starts a private Xvfb, which picks a free display itself, and points DISPLAY at it
-bool StartXvfb()
-{
-    int ready[2];
-    if (pipe(ready) != 0) return false;
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0) { close(ready[0]); close(ready[1]); return false; }
-    if (pid == 0) {
-        // NOTE: the server must not outlive a test that crashes or is killed
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(1);
-        close(ready[0]);
-        char fd[16];
-        std::snprintf(fd, sizeof fd, "%d", ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", "640x480x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    // Xvfb writes its display number and a newline once it accepts connections; EOF when it failed
-    std::string number;
-    char c;
-    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty()) { kill(pid, SIGTERM); waitpid(pid, nullptr, 0); return false; }
-    xvfb_pid = pid;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
-}
 
 // Owns the nodes of one hand-built tree
 struct Tree {
@@ -132,7 +90,7 @@ protected:
     static void SetUpTestSuite()
     {
         if (std::getenv("DISPLAY") == nullptr) {
-            ASSERT_TRUE(StartXvfb());
+            ASSERT_TRUE(StartPrivateXvfb());
         }
         SetTraceLogLevel(LOG_WARNING);
 #if defined(__SANITIZE_ADDRESS__)
@@ -148,12 +106,7 @@ protected:
             ReleaseDrawResources();
             CloseWindow();
         }
-        if (xvfb_pid != 0) {
-            kill(xvfb_pid, SIGTERM);
-            waitpid(xvfb_pid, nullptr, 0);
-            xvfb_pid = 0;
-            unsetenv("DISPLAY");  // a later suite starts a server of its own
-        }
+        StopPrivateXvfb();
     }
 };
 
@@ -380,24 +333,26 @@ TEST_F(DrawPassTest, ChangedShaderIsReplacedInPlaceOnlyWhenItCompiles)
     ASSERT_GE(slot, 0);
     auto *entry = static_cast<ShaderCacheEntry *>(shader_cache.entries[slot]);
 
-    ReloadChangedShaders();  // same time: nothing is loaded
+    ReloadChangedShaders();  // same stamp: nothing is loaded
     EXPECT_EQ(entry->shader.id, first.id);
 
     TouchLater(path, 10);
     ReloadChangedShaders();
     EXPECT_EQ(shader_cache.entries[slot], entry);  // same slot, same key
     EXPECT_NE(entry->shader.id, first.id);
-    EXPECT_EQ(entry->mod_time, static_cast<int>(GetFileModTime(path.c_str())));
+    PlatformFileStamp reloaded_stamp = {};
+    ASSERT_TRUE(PlatformGetFileStamp(path.c_str(), &reloaded_stamp));
+    EXPECT_TRUE(entry->stamp == reloaded_stamp);
     EXPECT_EQ(ShaderCacheGet(path.c_str()).id, entry->shader.id);
 
-    // A file that no longer compiles keeps the old shader and its time, to be tried again
+    // A file that no longer compiles keeps the old shader and its stamp, to be tried again
     Shader second = entry->shader;
-    int second_time = entry->mod_time;
+    PlatformFileStamp second_stamp = entry->stamp;
     WriteFile(path, "#version 330\nnot glsl\n");
     TouchLater(path, 10);
     ReloadChangedShaders();
     EXPECT_EQ(entry->shader.id, second.id);
-    EXPECT_EQ(entry->mod_time, second_time);
+    EXPECT_TRUE(entry->stamp == second_stamp);
     ShaderCacheRelease();
     std::remove(path.c_str());
 }

@@ -2,10 +2,6 @@
 // host's layout sequence, and lookups of nodes and boxes by id.
 #pragma once
 
-#include <unistd.h>  // getpid: ctest runs test processes side by side
-
-#include <cstdio>      // fopen, fwrite for fixture files
-#include <filesystem>  // temp_directory_path
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,34 +11,15 @@
 #include "document/node.h"           // Node, Rectangle
 #include "document/style_sheet.h"    // LoadStyleSheet, ApplyStyleRules
 #include "render/layout.h"           // MeasureNode, ArrangeNode
-
-// A temporary file holding `bytes`, removed when the fixture goes out of scope
-struct LayoutTempFile {
-    std::string path;
-
-    explicit LayoutTempFile(const std::string &bytes, const char *suffix)
-    {
-        static int counter = 0;
-        path = (std::filesystem::temp_directory_path() /
-                ("tavlin_layout_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + suffix)).string();
-        FILE *file = std::fopen(path.c_str(), "wb");
-        if (file != nullptr) {
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
-            std::fclose(file);
-        }
-    }
-    ~LayoutTempFile() { std::remove(path.c_str()); }
-    LayoutTempFile(const LayoutTempFile &) = delete;
-    LayoutTempFile &operator=(const LayoutTempFile &) = delete;
-};
+#include "temp_file.h"               // TempFile for the fixture files
 
 // Loads markup (and an optional style sheet) as the host does; the root or null
 inline Node *LoadLayoutFixture(const std::string &markup, const std::string &sheet = "")
 {
-    LayoutTempFile layout(markup, ".html");
+    TempFile layout(markup, ".html");
     Node *root = LoadLayout(layout.path.c_str());
     if (root != nullptr) {
-        LayoutTempFile style(sheet, ".css");
+        TempFile style(sheet, ".css");
         LoadStyleSheet(style.path.c_str());
         ApplyStyleRules(root);
     }

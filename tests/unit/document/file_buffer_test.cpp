@@ -1,0 +1,95 @@
+// The whole-file reader of the layout and style-sheet loaders: a regular file comes back whole
+// and zero-terminated; a FIFO, a directory or a device is refused at once, without waiting for
+// a writer that never comes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>     // open the FIFO's writing end to let a blocked reader go
+#include <sys/stat.h>  // mkfifo
+#include <unistd.h>    // close, getpid
+
+#include <atomic>      // the reader thread's finish flag
+#include <chrono>      // the wait for the reader
+#include <cstring>     // memcmp
+#include <filesystem>  // temp_directory_path
+#include <string>
+#include <thread>      // the reader thread
+
+#include "document/file_buffer.h"  // ReadFileBuffer, FreeFileBuffer
+#include "temp_file.h"                // TempFile
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto READ_WAIT = 10s;  // far longer than any refusal takes; a blocked open never ends
+
+// ReadFileBuffer(path) on a thread of its own into *buffer; false when it had not come back
+// within READ_WAIT. NOTE: a reader blocked in the open of a FIFO is let go by opening the
+// FIFO's writing end, so that such a test fails instead of hanging
+bool ReadsWithoutBlocking(const std::string &path, char **buffer)
+{
+    std::atomic<bool> done{ false };
+    std::thread reader([&] {
+        *buffer = ReadFileBuffer(path.c_str());
+        done = true;
+    });
+    auto deadline = std::chrono::steady_clock::now() + READ_WAIT;
+    while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    bool in_time = done;
+    while (!done) {
+        int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) close(fd);
+        std::this_thread::sleep_for(10ms);
+    }
+    reader.join();
+    return in_time;
+}
+
+// A FIFO in the temporary folder, removed at the end of the test
+struct TempFifo {
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("tavlin_fifo_" + std::to_string(getpid()))).string();
+    TempFifo() { std::filesystem::remove(path); mkfifo(path.c_str(), 0600); }
+    ~TempFifo() { std::filesystem::remove(path); }
+};
+
+TEST(FileBuffer, ReadsARegularFileWholeWithATerminator)
+{
+    std::string bytes = "<div id='a'>\n</div>";
+    TempFile file(bytes, ".html");
+    char *buffer = nullptr;
+    ASSERT_TRUE(ReadsWithoutBlocking(file.path, &buffer));
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(std::memcmp(buffer, bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(buffer[bytes.size()], '\0');
+    FreeFileBuffer(buffer);
+
+    TempFile empty("", ".css");
+    ASSERT_TRUE(ReadsWithoutBlocking(empty.path, &buffer));
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer[0], '\0');
+    FreeFileBuffer(buffer);
+}
+
+TEST(FileBuffer, RefusesWhatIsNotARegularFileWithoutBlocking)
+{
+    TempFifo fifo;
+    struct stat status;
+    ASSERT_EQ(stat(fifo.path.c_str(), &status), 0);
+    ASSERT_TRUE(S_ISFIFO(status.st_mode));
+
+    const std::string paths[] = {
+        fifo.path,                                         // no writer: an open would wait for ever
+        std::filesystem::temp_directory_path().string(),   // a directory
+        "/dev/zero",                                       // a device without end
+        "/dev/null",                                       // a device without bytes
+    };
+    for (const std::string &path : paths) {
+        char *buffer = nullptr;
+        EXPECT_TRUE(ReadsWithoutBlocking(path, &buffer)) << path << " blocked the reader";
+        EXPECT_EQ(buffer, nullptr) << path;
+        FreeFileBuffer(buffer);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The render targets of camera nodes with a shader, against a real GL context: how many render
+// textures a scene makes on its first frame and after it, and how many stay loaded.
+// The suite starts its own Xvfb when no display is set, so it runs under plain ctest.
+#include <gtest/gtest.h>
+
+#include <cstdlib>  // getenv
+#include <string>   // markup of the scenes
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>  // __lsan_disable around the GL driver's own allocations
+#endif
+
+#include "layout_fixtures.h"      // LoadLayoutFixture, LayOut
+#include "private_display.h"      // StartPrivateXvfb, StopPrivateXvfb
+#include "render/camera_nodes.h"  // the render texture counters, CAMERA_RENDER_TARGETS_KEPT
+#include "render/draw_pass.h"     // DrawNode, ReleaseDrawResources
+
+namespace {
+
+// Markup of a camera node with a shader (one raylib replaces by its default) holding `children`
+std::string TexturedCamera(int left, int top, int width, int height, const std::string &children = "")
+{
+    return "<div camera=\"true\" style=\"position: absolute; left: " + std::to_string(left) +
+           "; top: " + std::to_string(top) + "; width: " + std::to_string(width) +
+           "; height: " + std::to_string(height) + "; shader: no such shader.fs\">" + children + "</div>";
+}
+
+// Loads a document of `body` laid out in the window's size
+Node *LoadScene(const std::string &body)
+{
+    Node *root = LoadLayoutFixture("<div>" + body + "</div>");
+    if (root != nullptr) LayOut(root, 200.0f, 100.0f);
+    return root;
+}
+
+// Draws one frame of a tree
+void DrawFrame(Node *root)
+{
+    BeginDrawing();
+    ClearBackground(BLACK);
+    DrawNode(root);
+    EndDrawing();
+}
+
+class CameraRenderTargetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("DISPLAY") == nullptr) {
+            ASSERT_TRUE(StartPrivateXvfb());
+        }
+        SetTraceLogLevel(LOG_WARNING);
+#if defined(__SANITIZE_ADDRESS__)
+        // NOTE: Mesa and Xlib keep allocations to process exit; they are not the pass's leaks
+        __lsan_disable();
+#endif
+        InitWindow(200, 100, "camera render target test");
+        ASSERT_TRUE(IsWindowReady());
+    }
+    static void TearDownTestSuite()
+    {
+        if (IsWindowReady()) {
+            ReleaseDrawResources();
+            CloseWindow();
+        }
+        StopPrivateXvfb();
+    }
+    void SetUp() override { ReleaseCameraRenderTexture(); }
+};
+
+TEST_F(CameraRenderTargetTest, SteadySceneMakesItsRenderTexturesOnItsFirstFrameOnly)
+{
+    struct Case { const char *scene; std::string body; int textures; };
+    const Case cases[] = {
+        { "two sizes side by side", TexturedCamera(0, 0, 40, 20) + TexturedCamera(50, 0, 60, 30), 2 },
+        { "one size side by side", TexturedCamera(0, 0, 40, 20) + TexturedCamera(50, 0, 40, 20), 1 },
+        { "four of one size nested",
+          TexturedCamera(0, 0, 40, 20, TexturedCamera(0, 0, 40, 20, TexturedCamera(0, 0, 40, 20, TexturedCamera(0, 0, 40, 20)))), 4 },
+        { "three sizes nested beside one of the outer size",
+          TexturedCamera(0, 0, 120, 80, TexturedCamera(5, 5, 60, 40, TexturedCamera(5, 5, 30, 20))) + TexturedCamera(130, 0, 120, 80), 3 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scene);
+        ReleaseCameraRenderTexture();
+        Node *root = LoadScene(c.body);
+        ASSERT_NE(root, nullptr);
+        int before = camera_render_texture_loads;
+        DrawFrame(root);
+        EXPECT_EQ(camera_render_texture_loads - before, c.textures);
+        for (int frame = 0; frame < 5; frame++) DrawFrame(root);
+        EXPECT_EQ(camera_render_texture_loads - before, c.textures);
+        EXPECT_EQ(camera_render_textures_loaded, c.textures);
+    }
+}
+
+TEST_F(CameraRenderTargetTest, ASizeThatChangesEveryFrameKeepsABoundedNumberLoaded)
+{
+    Node *root = LoadScene(TexturedCamera(0, 0, 40, 20));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->child_count, 1);
+    Node *camera = root->children[0];
+    int before = camera_render_texture_loads;
+    const int frames = 3 * CAMERA_RENDER_TARGETS_KEPT;
+    for (int frame = 0; frame < frames; frame++) {
+        camera->layout_box.width = static_cast<float>(41 + frame);
+        DrawFrame(root);
+        EXPECT_LE(camera_render_textures_loaded, CAMERA_RENDER_TARGETS_KEPT);
+    }
+    EXPECT_EQ(camera_render_texture_loads - before, frames);  // one per new size, as it must
+}
+
+TEST_F(CameraRenderTargetTest, ReleaseUnloadsEveryTargetAndTheNextFrameMakesThemAgain)
+{
+    Node *root = LoadScene(TexturedCamera(0, 0, 40, 20, TexturedCamera(0, 0, 20, 10)) + TexturedCamera(50, 0, 60, 30));
+    ASSERT_NE(root, nullptr);
+    DrawFrame(root);
+    ASSERT_EQ(camera_render_textures_loaded, 3);
+    ReleaseCameraRenderTexture();
+    EXPECT_EQ(camera_render_textures_loaded, 0);
+    EXPECT_EQ(shared_render_texture_loaded, 0);
+    int before = camera_render_texture_loads;
+    DrawFrame(root);
+    EXPECT_EQ(camera_render_texture_loads - before, 3);
+}
+
+}  // namespace

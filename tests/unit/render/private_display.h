@@ -1,0 +1,54 @@
+// A private Xvfb for render tests that need a GL context: started when no display is set, so
+// the suites run under plain ctest, and stopped with the suite.
+#pragma once
+
+#include <csignal>      // kill
+#include <cstdio>       // snprintf for the display fd
+#include <cstdlib>      // setenv, unsetenv
+#include <string>       // display number
+#include <sys/prctl.h>  // PR_SET_PDEATHSIG for the Xvfb child
+#include <sys/wait.h>   // waitpid
+#include <unistd.h>     // fork, execlp, pipe, read
+
+// Process id of the Xvfb that StartPrivateXvfb started; 0 when none runs
+inline pid_t private_xvfb_pid = 0;
+
+// Starts a private Xvfb, which picks a free display itself, and points DISPLAY at it
+inline bool StartPrivateXvfb()
+{
+    int ready[2];
+    if (pipe(ready) != 0) return false;
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0) { close(ready[0]); close(ready[1]); return false; }
+    if (pid == 0) {
+        // NOTE: the server must not outlive a test that crashes or is killed
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);
+        close(ready[0]);
+        char fd[16];
+        std::snprintf(fd, sizeof fd, "%d", ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", "640x480x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    // Xvfb writes its display number and a newline once it accepts connections; EOF when it failed
+    std::string number;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty()) { kill(pid, SIGTERM); waitpid(pid, nullptr, 0); return false; }
+    private_xvfb_pid = pid;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+}
+
+// Stops the Xvfb StartPrivateXvfb started, if any, and forgets its display
+inline void StopPrivateXvfb()
+{
+    if (private_xvfb_pid == 0) return;
+    kill(private_xvfb_pid, SIGTERM);
+    waitpid(private_xvfb_pid, nullptr, 0);
+    private_xvfb_pid = 0;
+    unsetenv("DISPLAY");  // a later suite starts a server of its own
+}

@@ -3,15 +3,10 @@
 // The suite starts its own Xvfb when no display is set, so it runs under plain ctest.
 #include <gtest/gtest.h>
 
-#include <cstdlib>  // getenv
 #include <string>   // markup of the scenes
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>  // __lsan_disable around the GL driver's own allocations
-#endif
-
 #include "layout_fixtures.h"      // LoadLayoutFixture, LayOut
-#include "private_display.h"      // StartPrivateXvfb, StopPrivateXvfb
+#include "private_display.h"      // OpenTestWindow, CloseTestWindow
 #include "render/camera_nodes.h"  // the render texture counters, CAMERA_RENDER_TARGETS_KEPT
 #include "render/draw_pass.h"     // DrawNode, ReleaseDrawResources
 
@@ -44,27 +39,8 @@ void DrawFrame(Node *root)
 
 class CameraRenderTargetTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (std::getenv("DISPLAY") == nullptr) {
-            ASSERT_TRUE(StartPrivateXvfb());
-        }
-        SetTraceLogLevel(LOG_WARNING);
-#if defined(__SANITIZE_ADDRESS__)
-        // NOTE: Mesa and Xlib keep allocations to process exit; they are not the pass's leaks
-        __lsan_disable();
-#endif
-        InitWindow(200, 100, "camera render target test");
-        ASSERT_TRUE(IsWindowReady());
-    }
-    static void TearDownTestSuite()
-    {
-        if (IsWindowReady()) {
-            ReleaseDrawResources();
-            CloseWindow();
-        }
-        StopPrivateXvfb();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(OpenTestWindow("camera render target test")); }
+    static void TearDownTestSuite() { CloseTestWindow(); }
     void SetUp() override { ReleaseCameraRenderTexture(); }
 };
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>      // fopen for shader files
-#include <cstdlib>     // getenv, malloc, free
+#include <cstdlib>     // malloc, free
 #include <deque>       // node storage that keeps addresses stable
 #include <map>         // child arrays by parent
 #include <new>         // std::bad_alloc of the counting operator new
@@ -13,16 +13,13 @@
 #include <utime.h>     // utime, to give a shader file a new modification time
 #include <vector>      // child arrays
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>  // __lsan_disable around the GL driver's own allocations
-#endif
 
 #include "document/node.h"        // Node, Style, DefaultStyle
 #include "render/asset_cache.h"   // the shader cache, which needs the GL context
 #include "render/camera_nodes.h"  // shared render texture state
 #include "render/draw_pass.h"     // DrawNode, current_shader, white_texture
 #include "render/frame_counters.h" // draw_call_count, particles_updated
-#include "private_display.h"         // StartPrivateXvfb, StopPrivateXvfb
+#include "private_display.h"         // OpenTestWindow, CloseTestWindow
 
 // C++ allocations counted while `counting_allocations` is set
 static bool counting_allocations = false;
@@ -87,27 +84,8 @@ int DrawFrame(Node *root)
 
 class DrawPassTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (std::getenv("DISPLAY") == nullptr) {
-            ASSERT_TRUE(StartPrivateXvfb());
-        }
-        SetTraceLogLevel(LOG_WARNING);
-#if defined(__SANITIZE_ADDRESS__)
-        // NOTE: Mesa and Xlib keep allocations to process exit; they are not the pass's leaks
-        __lsan_disable();
-#endif
-        InitWindow(200, 100, "draw pass test");
-        ASSERT_TRUE(IsWindowReady());
-    }
-    static void TearDownTestSuite()
-    {
-        if (IsWindowReady()) {
-            ReleaseDrawResources();
-            CloseWindow();
-        }
-        StopPrivateXvfb();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(OpenTestWindow("draw pass test")); }
+    static void TearDownTestSuite() { CloseTestWindow(); }
 };
 
 TEST_F(DrawPassTest, ButtonCountsBackgroundTextAndBorder)

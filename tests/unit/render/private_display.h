@@ -1,14 +1,21 @@
-// A private Xvfb for render tests that need a GL context: started when no display is set, so
-// the suites run under plain ctest, and stopped with the suite.
+// A window with a GL context for render test suites, on a private Xvfb started when no display
+// is set, so the suites run under plain ctest; both go with the suite.
 #pragma once
 
 #include <csignal>      // kill
 #include <cstdio>       // snprintf for the display fd
-#include <cstdlib>      // setenv, unsetenv
+#include <cstdlib>      // getenv, setenv, unsetenv
 #include <string>       // display number
 #include <sys/prctl.h>  // PR_SET_PDEATHSIG for the Xvfb child
 #include <sys/wait.h>   // waitpid
 #include <unistd.h>     // fork, execlp, pipe, read
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>  // __lsan_disable around the GL driver's own allocations
+#endif
+
+#include "raylib.h"            // InitWindow, CloseWindow, SetTraceLogLevel
+#include "render/draw_pass.h"  // ReleaseDrawResources before the context goes
 
 // Process id of the Xvfb that StartPrivateXvfb started; 0 when none runs
 inline pid_t private_xvfb_pid = 0;
@@ -51,4 +58,28 @@ inline void StopPrivateXvfb()
     waitpid(private_xvfb_pid, nullptr, 0);
     private_xvfb_pid = 0;
     unsetenv("DISPLAY");  // a later suite starts a server of its own
+}
+
+// Opens a 200 x 100 window for a suite, on a private Xvfb when no display is set; false when
+// no window could be had
+inline bool OpenTestWindow(const char *title)
+{
+    if (std::getenv("DISPLAY") == nullptr && !StartPrivateXvfb()) return false;
+    SetTraceLogLevel(LOG_WARNING);
+#if defined(__SANITIZE_ADDRESS__)
+    // NOTE: Mesa and Xlib keep allocations to process exit; they are not the engine's leaks
+    __lsan_disable();
+#endif
+    InitWindow(200, 100, title);
+    return IsWindowReady();
+}
+
+// Releases the draw pass's GPU resources, closes the suite's window and stops its Xvfb
+inline void CloseTestWindow()
+{
+    if (IsWindowReady()) {
+        ReleaseDrawResources();
+        CloseWindow();
+    }
+    StopPrivateXvfb();
 }

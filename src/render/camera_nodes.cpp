@@ -87,7 +87,6 @@ static CameraView active_view = {};  // window, no camera, between frames
 // NOTE: the loaded targets are always the first camera_render_textures_loaded entries: a
 // target is only unloaded to be remade at once, or all together at release
 static std::array<CameraRenderTarget, CAMERA_RENDER_TARGET_LIMIT> camera_render_targets = {};
-static int camera_render_targets_held = 0;
 static uint64_t camera_render_target_stamp = 0;  // counts the takings of targets
 
 //----------------------------------------------------------------------------------
@@ -139,7 +138,6 @@ static void RestoreOuterView(const CameraView &outer, bool target_ended)
 static CameraRenderTarget *HoldRenderTarget(CameraRenderTarget &target)
 {
     target.held = 1;
-    camera_render_targets_held += 1;
     camera_render_target_stamp += 1;
     target.last_use = camera_render_target_stamp;
     shared_render_texture = target.texture;
@@ -153,13 +151,14 @@ static CameraRenderTarget *HoldRenderTarget(CameraRenderTarget &target)
 static CameraRenderTarget *AcquireRenderTarget(int rw, int rh)
 {
     CameraRenderTarget *oldest_free = nullptr;
+    int free_loaded = 0;
     for (int i = 0; i < camera_render_textures_loaded; i++) {
         CameraRenderTarget &target = camera_render_targets[i];
         if (target.held != 0) continue;
         if (target.width == rw && target.height == rh) return HoldRenderTarget(target);
+        free_loaded += 1;
         if (oldest_free == nullptr || target.last_use < oldest_free->last_use) oldest_free = &target;
     }
-    int free_loaded = camera_render_textures_loaded - camera_render_targets_held;
     bool has_empty = camera_render_textures_loaded < CAMERA_RENDER_TARGET_LIMIT;
     CameraRenderTarget *target = nullptr;
     if (oldest_free != nullptr && (!has_empty || free_loaded >= CAMERA_RENDER_TARGETS_KEPT)) {
@@ -186,7 +185,6 @@ static CameraRenderTarget *AcquireRenderTarget(int rw, int rh)
 static void ReleaseRenderTarget(CameraRenderTarget *target)
 {
     target->held = 0;
-    camera_render_targets_held -= 1;
 }
 
 // Square outline drawn after the camera ended: neither turned nor shaken; counted
@@ -281,7 +279,6 @@ void ReleaseCameraRenderTexture()
         camera_render_targets[i] = CameraRenderTarget{};
     }
     camera_render_textures_loaded = 0;
-    camera_render_targets_held = 0;
     shared_render_texture = RenderTexture2D{};
     shared_render_width = 0;
     shared_render_height = 0;

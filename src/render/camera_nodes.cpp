@@ -14,8 +14,10 @@
 *     holds it until its quad is drawn and then gives it back, so camera nodes of different
 *     sizes keep a target each and a steady scene makes none after its first frame. A size
 *     no target has yet is made in an empty target, or in the least recently used free one
-*     once CAMERA_RENDER_TARGETS_KEPT free ones are loaded: what stays loaded is bounded by
-*     the deepest textured nest drawn plus that number, whatever sizes reloads and styles ask.
+*     once CAMERA_RENDER_TARGETS_KEPT free ones are loaded; a target drawn into in this frame
+*     or the one before is never the one remade, so a steady scene of more sizes than that
+*     keeps them all. What stays loaded is bounded by the deepest textured nest drawn plus
+*     the sizes of the last two frames plus that number, whatever sizes reloads and styles ask.
 *     Nesting: raylib's 2D mode and texture mode do not nest, so the view in force (camera
 *     transform and render target) is kept in `active_view`. An inner direct camera composes
 *     its transform with the outer one, so it turns with the view it is part of; an inner
@@ -65,6 +67,7 @@ struct CameraRenderTarget {
     int height;
     int held;           // a textured camera is drawing into it or has yet to draw its quad
     uint64_t last_use;  // stamp of the latest camera that took it; the smallest is remade first
+    uint64_t drawn_frame;  // camera_frame_stamp of the latest frame a camera drew into it
 };
 
 //----------------------------------------------------------------------------------
@@ -88,6 +91,7 @@ static CameraView active_view = {};  // window, no camera, between frames
 // target is only unloaded to be remade at once, or all together at release
 static std::array<CameraRenderTarget, CAMERA_RENDER_TARGET_LIMIT> camera_render_targets = {};
 static uint64_t camera_render_target_stamp = 0;  // counts the takings of targets
+static uint64_t camera_frame_stamp = 0;          // counts the frames whose draw pass began
 
 //----------------------------------------------------------------------------------
 // Functions
@@ -140,6 +144,7 @@ static CameraRenderTarget *HoldRenderTarget(CameraRenderTarget &target)
     target.held = 1;
     camera_render_target_stamp += 1;
     target.last_use = camera_render_target_stamp;
+    target.drawn_frame = camera_frame_stamp;
     shared_render_texture = target.texture;
     shared_render_width = target.width;
     shared_render_height = target.height;
@@ -147,10 +152,17 @@ static CameraRenderTarget *HoldRenderTarget(CameraRenderTarget &target)
     return &target;
 }
 
+// A target some camera drew into in this frame or the previous one, so likely to be asked again
+static bool DrawnRecently(const CameraRenderTarget &target)
+{
+    return target.drawn_frame + 1 >= camera_frame_stamp;
+}
+
 // Holds a free render target of the asked size, made when none is loaded; null when all are held
 static CameraRenderTarget *AcquireRenderTarget(int rw, int rh)
 {
     CameraRenderTarget *oldest_free = nullptr;
+    CameraRenderTarget *oldest_stale = nullptr;  // oldest free one not drawn recently
     int free_loaded = 0;
     for (int i = 0; i < camera_render_textures_loaded; i++) {
         CameraRenderTarget &target = camera_render_targets[i];
@@ -158,13 +170,20 @@ static CameraRenderTarget *AcquireRenderTarget(int rw, int rh)
         if (target.width == rw && target.height == rh) return HoldRenderTarget(target);
         free_loaded += 1;
         if (oldest_free == nullptr || target.last_use < oldest_free->last_use) oldest_free = &target;
+        if (DrawnRecently(target)) continue;
+        if (oldest_stale == nullptr || target.last_use < oldest_stale->last_use) oldest_stale = &target;
     }
     bool has_empty = camera_render_textures_loaded < CAMERA_RENDER_TARGET_LIMIT;
     CameraRenderTarget *target = nullptr;
-    if (oldest_free != nullptr && (!has_empty || free_loaded >= CAMERA_RENDER_TARGETS_KEPT)) {
-        target = oldest_free;
+    if (oldest_stale != nullptr && (!has_empty || free_loaded >= CAMERA_RENDER_TARGETS_KEPT)) {
+        target = oldest_stale;
     } else if (has_empty) {
         target = &camera_render_targets[camera_render_textures_loaded];
+    } else {
+        // NOTE: a full pool whose free targets were all drawn into recently remakes the least
+        // recently used of them, as it always has: more sizes than the pool holds are drawn
+        // every frame, each frame remaking some. With none free the camera draws directly.
+        target = oldest_free;
     }
     if (target == nullptr) return nullptr;
 
@@ -172,7 +191,7 @@ static CameraRenderTarget *AcquireRenderTarget(int rw, int rh)
     // view has drawn is sent to its target first; an earlier quad of this frame may also still
     // wait in the batch for the texture about to be unloaded
     rlDrawRenderBatchActive();
-    if (target == oldest_free) UnloadRenderTexture(target->texture);
+    if (target == oldest_free || target == oldest_stale) UnloadRenderTexture(target->texture);
     else camera_render_textures_loaded += 1;
     target->texture = LoadRenderTexture(rw, rh);
     target->width = rw;
@@ -269,6 +288,12 @@ void DrawCameraNode(Node *node, const Style &s)
 {
     if (s.shader_path != nullptr && s.shader_path[0] != '\0') DrawCameraThroughTexture(node, s);
     else DrawCameraDirect(node, s);
+}
+
+// Starts a new frame for the render targets: those drawn into two frames ago become remakable
+void StartCameraFrame()
+{
+    camera_frame_stamp += 1;
 }
 
 // Unloads the camera render targets while the window's context exists

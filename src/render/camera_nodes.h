@@ -49,5 +49,7 @@ extern int camera_render_textures_loaded;
 //----------------------------------------------------------------------------------
 // Draws a visible camera node with its active style s (called by DrawNode)
 void DrawCameraNode(Node *node, const Style &s);
+// Marks the start of a frame's draw pass for the render target pool (called by DrawNode at the root)
+void StartCameraFrame();
 // Unloads every camera render target; called when the window closes
 void ReleaseCameraRenderTexture();

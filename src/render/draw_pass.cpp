@@ -21,7 +21,7 @@
 
 #include "document/node.h"      // Node, Style, ActiveStyle, NodeKind
 #include "render/asset_cache.h" // ShaderCacheGet, TextureCacheGet, FontCacheGet
-#include "render/camera_nodes.h" // DrawCameraNode, ReleaseCameraRenderTexture
+#include "render/camera_nodes.h" // DrawCameraNode, StartCameraFrame, ReleaseCameraRenderTexture
 #include "render/frame_counters.h" // draw_call_count
 
 //----------------------------------------------------------------------------------
@@ -243,7 +243,10 @@ void DrawNode(Node *node)
     const Style &s = *ActiveStyle(node);
     bool is_root = (node->parent == nullptr);
     // NOTE: the root forgets the shader of the last frame without ending it: none is in force
-    if (is_root) current_shader = Shader{};
+    if (is_root) {
+        current_shader = Shader{};
+        StartCameraFrame();  // the frame loop draws the root once a frame
+    }
     if (node->camera != 0) { DrawCameraNode(node, s); return; }
 
     Shader saved = current_shader;

@@ -22,38 +22,35 @@ struct LimitSite {
 };
 std::ostream &operator<<(std::ostream &out, const LimitSite &site) { return out << site.name; }
 
-// Loads one element and answers its root
-Node *Root(const std::string &markup) { return LoadLayoutText(markup); }
+// A text field of a loaded node, or null without a node
+const char *Kept(const Node *node, const char *Node::*field) { return node ? node->*field : nullptr; }
+
+// The shader path of a loaded node, or null without a node
+const char *KeptShader(const Node *node) { return node ? node->style.shader_path : nullptr; }
+
+// A fresh node after the shader setter has run with `value`
+const Node *ShaderSetTo(const std::string &value)
+{
+    Node *node = FreshNode();
+    if (node != nullptr) StyleShader(node, value.c_str());
+    return node;
+}
 
 const LimitSite limit_sites[] = {
-    { "text_content", TEXT_CONTENT_LIMIT, [](const std::string &v) -> const char * {
-          Node *root = Root("<text>" + v + "</text>");
-          return root ? root->text : nullptr; } },
-    { "quoted_id", ATTRIBUTE_VALUE_LIMIT, [](const std::string &v) -> const char * {
-          Node *root = Root("<div id='" + v + "'></div>");
-          return root ? root->id : nullptr; } },
-    { "unquoted_id", ATTRIBUTE_VALUE_LIMIT, [](const std::string &v) -> const char * {
-          Node *root = Root("<div id=" + v + "></div>");
-          return root ? root->id : nullptr; } },
-    { "src", ATTRIBUTE_VALUE_LIMIT, [](const std::string &v) -> const char * {
-          Node *root = Root("<image src='" + v + "'/>");
-          return root ? root->src : nullptr; } },
-    { "inline_value", INLINE_VALUE_LIMIT, [](const std::string &v) -> const char * {
-          Node *root = Root("<div style='shader:" + v + "'></div>");
-          return root ? root->style.shader_path : nullptr; } },
-    { "sheet_value", RULE_VALUE_SIZE - 1, [](const std::string &v) -> const char * {
-          Node *root = LoadDocumentText("<div id='x'></div>", "#x { shader: " + v + " }");
-          return root ? root->style.shader_path : nullptr; } },
-    { "path", PATH_VALUE_LIMIT, [](const std::string &v) -> const char * {
-          Node *node = FreshNode();
-          if (node == nullptr) return nullptr;
-          StyleShader(node, v.c_str());
-          return node->style.shader_path; } },
-    { "quoted_path", PATH_VALUE_LIMIT, [](const std::string &v) -> const char * {
-          Node *node = FreshNode();
-          if (node == nullptr) return nullptr;
-          StyleShader(node, ("'" + v + "'").c_str());
-          return node->style.shader_path; } },
+    { "text_content", TEXT_CONTENT_LIMIT,
+      [](const std::string &v) { return Kept(LoadLayoutText("<text>" + v + "</text>"), &Node::text); } },
+    { "quoted_id", ATTRIBUTE_VALUE_LIMIT,
+      [](const std::string &v) { return Kept(LoadLayoutText("<div id='" + v + "'></div>"), &Node::id); } },
+    { "unquoted_id", ATTRIBUTE_VALUE_LIMIT,
+      [](const std::string &v) { return Kept(LoadLayoutText("<div id=" + v + "></div>"), &Node::id); } },
+    { "src", ATTRIBUTE_VALUE_LIMIT,
+      [](const std::string &v) { return Kept(LoadLayoutText("<image src='" + v + "'/>"), &Node::src); } },
+    { "inline_value", INLINE_VALUE_LIMIT,
+      [](const std::string &v) { return KeptShader(LoadLayoutText("<div style='shader:" + v + "'></div>")); } },
+    { "sheet_value", RULE_VALUE_SIZE - 1,
+      [](const std::string &v) { return KeptShader(LoadDocumentText("<div id='x'></div>", "#x { shader: " + v + " }")); } },
+    { "path", PATH_VALUE_LIMIT, [](const std::string &v) { return KeptShader(ShaderSetTo(v)); } },
+    { "quoted_path", PATH_VALUE_LIMIT, [](const std::string &v) { return KeptShader(ShaderSetTo("'" + v + "'")); } },
 };
 
 // Two-, three- and four-byte characters

@@ -5,7 +5,7 @@
 *   NOTES:
 *     - The file is handled as bytes; a zero byte ends the document.
 *     - Names, values and texts beyond their limits are cut; the scan still passes over the
-*       whole token.
+*       whole token. Values and texts, which can come back to Python, keep whole characters.
 *     - A closing tag's name is not read: it always closes the innermost open element.
 *     - A node, text or child array the arena cannot provide is skipped: a start tag
 *       without a node is passed over with its attributes and is neither linked nor pushed.
@@ -24,7 +24,7 @@
 #include "document/id_index.h"          // IdIndexClear, IdIndexInsert, IdIndexRemoveNode
 #include "document/node.h"              // Node, DefaultStyle, NodeAppendChild
 #include "document/style_properties.h"  // FindStyleProperty, RunSetterOnBothStyles
-#include "document/text_scan.h"         // IsWhitespace, SkipWhitespace, KeepToken, TrimInPlace
+#include "document/text_scan.h"         // IsWhitespace, SkipWhitespace, KeepToken, KeepText, TrimInPlace
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -143,7 +143,7 @@ static void ApplyInlineStyle(Node *node, const char *value)
         start = cursor;
         while (*cursor != '\0' && *cursor != ';') cursor++;
         char value_text[INLINE_VALUE_LIMIT + 1];
-        KeepToken(start, cursor, value_text, INLINE_VALUE_LIMIT);
+        KeepText(start, cursor, value_text, INLINE_VALUE_LIMIT);
 
         const char *name = TrimInPlace(property);
         const char *trimmed = TrimInPlace(value_text);
@@ -214,12 +214,12 @@ static bool ReadAttributes(MarkupScan &scan, Node *node)
                 char quote = *c++;
                 start = c;
                 while (*c != '\0' && *c != quote) c++;
-                KeepToken(start, c, value, ATTRIBUTE_VALUE_LIMIT);
+                KeepText(start, c, value, ATTRIBUTE_VALUE_LIMIT);
                 if (*c == quote) c++;
             } else {
                 start = c;
                 while (*c != '\0' && *c != '/' && *c != '>' && !IsWhitespace(*c)) c++;
-                KeepToken(start, c, value, ATTRIBUTE_VALUE_LIMIT);
+                KeepText(start, c, value, ATTRIBUTE_VALUE_LIMIT);
             }
         }
         if (node != nullptr) ApplyAttribute(node, name, value);
@@ -233,7 +233,7 @@ static void ReadTextContent(MarkupScan &scan, Node *node)
     while (*scan.cursor != '\0' && *scan.cursor != '<') scan.cursor++;
     if (node == nullptr) return;
     char text[TEXT_CONTENT_LIMIT + 1];
-    KeepToken(start, scan.cursor, text, TEXT_CONTENT_LIMIT);
+    KeepText(start, scan.cursor, text, TEXT_CONTENT_LIMIT);
     const char *trimmed = TrimInPlace(text);
     if (trimmed[0] == '\0') return;
     const char *copy = DocumentArenaCopyText(trimmed, std::strlen(trimmed));

@@ -15,7 +15,7 @@
 
 #include "document/arena.h"         // DocumentArenaCopyText for keyword and path copies
 #include "document/color_parser.h"  // ParseColor for the colour setters
-#include "document/text_scan.h"     // SkipWhitespace for ParseSize
+#include "document/text_scan.h"     // SkipWhitespace for ParseSize, WholeCharacterCut for paths
 
 //----------------------------------------------------------------------------------
 // Globals
@@ -118,12 +118,15 @@ static void CopyKeyword(const char *&field, const char *value)
     if (copy != nullptr) field = copy;
 }
 
-// Copies a path: one opening quote skipped, at most 255 bytes, one closing quote dropped
+// Copies a path: one opening quote skipped, at most 255 bytes of whole characters, one
+// closing quote dropped
 static void CopyPath(const char *&field, const char *value)
 {
     if (value[0] == '"' || value[0] == '\'') value++;
+    // NOTE: the scan looks a few bytes past the limit to see a character the limit splits
     size_t length = 0;
-    while (length < PATH_VALUE_LIMIT && value[length] != '\0') length++;
+    while (length < PATH_VALUE_LIMIT + UTF8_SEQUENCE_MAX - 1 && value[length] != '\0') length++;
+    length = WholeCharacterCut(value, value + length, PATH_VALUE_LIMIT);
     if (length > 0 && (value[length - 1] == '"' || value[length - 1] == '\'')) length--;
     const char *copy = DocumentArenaCopyText(value, length);
     if (copy != nullptr) field = copy;

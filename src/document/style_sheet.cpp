@@ -5,6 +5,8 @@
 *   NOTES:
 *     - Whitespace here is exactly space, tab, CR and LF.
 *     - Every declaration becomes a rule of its own with its own copy of the selector.
+*     - A selector token longer than the bytes kept matches no node; its declarations still
+*       take table places. Values keep whole characters at their limit.
 *     - The table is sorted by a stable insertion sort over rule indices: equal specificity
 *       keeps file order, and loading needs no memory but the file buffer.
 *
@@ -17,7 +19,7 @@
 #include "document/hash.h"              // Fnv1a32 for selectors
 #include "document/node.h"              // Node, NodeKind
 #include "document/style_properties.h"  // FindStyleProperty, RunSetterOnHoverStyle
-#include "document/text_scan.h"         // IsWhitespace, SkipWhitespace, KeepToken, TrimInPlace
+#include "document/text_scan.h"         // IsWhitespace, SkipWhitespace, KeepToken, KeepText, TrimInPlace
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -51,10 +53,12 @@ static const char *SkipComment(const char *c, const char *&no_comment_end)
     return end + 2;
 }
 
-// Fills the next table record from a selector token, a property and a trimmed value
-static void AppendRule(const char *selector_token, const char *property, const char *value)
+// Fills the next table record from a selector token (and whether it was cut), a property and a
+// trimmed value
+static void AppendRule(const char *selector_token, bool selector_cut, const char *property, const char *value)
 {
     StyleRule &rule = style_rules[style_rule_count++];
+    rule.selector_cut = selector_cut? 1 : 0;
     char selector[RULE_SELECTOR_SIZE];
     std::memcpy(selector, selector_token, std::strlen(selector_token) + 1);
 
@@ -85,7 +89,8 @@ static void AppendRule(const char *selector_token, const char *property, const c
 }
 
 // Reads the declarations of one block (after its '{') up to its '}' or the end of the text
-static const char *ReadBlock(const char *c, const char *selector_token, const char *&no_comment_end)
+static const char *ReadBlock(const char *c, const char *selector_token, bool selector_cut,
+                             const char *&no_comment_end)
 {
     for (;;) {
         while (IsWhitespace(*c) || *c == ';') c++;
@@ -106,12 +111,12 @@ static const char *ReadBlock(const char *c, const char *selector_token, const ch
         start = c;
         while (*c != '\0' && *c != ';' && *c != '}') c++;
         char value_text[VALUE_LIMIT + 1];
-        KeepToken(start, c, value_text, VALUE_LIMIT);
+        KeepText(start, c, value_text, VALUE_LIMIT);
         const char *value = TrimInPlace(value_text);
 
         if (selector_token[0] == '\0' || property[0] == '\0' || value[0] == '\0') continue;
         if (style_rule_count >= MAX_STYLE_RULES) continue;
-        AppendRule(selector_token, property, value);
+        AppendRule(selector_token, selector_cut, property, value);
     }
 }
 
@@ -128,10 +133,11 @@ static void ScanStyleSheet(const char *c)
         while (*c != '\0' && *c != '{' && !IsWhitespace(*c)) c++;
         char selector_token[TOKEN_LIMIT + 1];
         KeepToken(start, c, selector_token, TOKEN_LIMIT);
+        bool selector_cut = static_cast<size_t>(c - start) > TOKEN_LIMIT;
 
         const char *brace = std::strchr(c, '{');
         if (brace == nullptr) break;
-        c = ReadBlock(brace + 1, selector_token, no_comment_end);
+        c = ReadBlock(brace + 1, selector_token, selector_cut, no_comment_end);
     }
 }
 
@@ -189,6 +195,8 @@ static NodeKind KindOfSelector(char first)
 // True when a rule selects the node
 static bool RuleMatches(const StyleRule &rule, const Node *node)
 {
+    // NOTE: the kept prefix of a cut selector is not what the sheet named: no node, whatever the kind
+    if (rule.selector_cut) return false;
     if (rule.is_class) {
         if (rule.selector_hash == 0) return false;
         for (uint32_t hash : node->class_hashes) {

@@ -40,6 +40,7 @@ struct StyleRule {
     int32_t is_class;                   // selector began with '.'
     int32_t is_id;                      // selector began with '#'
     int32_t is_hover;                   // selector ended in ":hover"
+    int32_t selector_cut;               // the selector token ran past the bytes kept: matches no node
     int32_t specificity;                // 100 id, 10 class, 1 tag
     char property[RULE_PROPERTY_SIZE];  // property name as written
     char value[RULE_VALUE_SIZE];        // value text, trimmed

@@ -255,15 +255,48 @@ TEST(ApplyStyleRules, IdRuleComparesBytes)
     EXPECT_EQ(root->children[2]->style.width_unit, SIZE_FIT_CONTENT);
 }
 
-TEST(ApplyStyleRules, LongClassSelectorMatchesOnlyItsKeptPrefix)
+// The nodes of the long-selector fixture, in document order
+enum LongSelectorNode { ROOT_DIV, TEXT_A62_C62, TEXT_A63, BUTTON_EMPTY_ID, TEXT_C69, LONG_SELECTOR_NODES };
+
+struct LongSelectorCase {
+    const char *name;
+    std::string selector;
+    std::vector<int> styled;  // LongSelectorNode values of the nodes whose hover block the rule sets
+};
+std::ostream &operator<<(std::ostream &out, const LongSelectorCase &c) { return out << c.name; }
+
+class LongSelectorTest : public testing::TestWithParam<LongSelectorCase> {};
+
+// A selector token that fits the 63 bytes kept selects as usual; a longer one selects nothing:
+// not the nodes its kept prefix names, not a node with an empty id
+TEST_P(LongSelectorTest, SelectsOnlyWhenItFits)
 {
-    std::string kept(62, 'c');
-    Node *root = LoadDocumentText("<div><text class='" + kept + std::string("'/><text class='") + std::string(69, 'c') + "'/></div>",
-                                  std::string(".") + std::string(69, 'c') + " { width: 1 }");
+    const LongSelectorCase &c = GetParam();
+    Node *root = LoadDocumentText("<div><text id='" + std::string(62, 'A') + "' class='" + std::string(62, 'c') + "'/>"
+                                  "<text id='" + std::string(63, 'A') + "'/><button id=''/>"
+                                  "<text class='" + std::string(69, 'c') + "'/></div>",
+                                  c.selector + " { width: 1 }");
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->children[0]->style.width_unit, SIZE_PX);
-    EXPECT_EQ(root->children[1]->style.width_unit, SIZE_FIT_CONTENT);
+    ASSERT_EQ(root->child_count, LONG_SELECTOR_NODES - 1);
+    ASSERT_EQ(style_rule_count, 1);  // the declaration takes its table place either way
+    for (int i = 0; i < LONG_SELECTOR_NODES; i++) {
+        const Node *node = (i == ROOT_DIV)? root : root->children[i - 1];
+        bool expected = std::find(c.styled.begin(), c.styled.end(), i) != c.styled.end();
+        EXPECT_EQ(node->hover_style.width_unit == SIZE_PX, expected) << "node " << i;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongSelectorTest, testing::Values(
+    LongSelectorCase{ "id_of_63_bytes", "#" + std::string(62, 'A'), { TEXT_A62_C62 } },
+    LongSelectorCase{ "id_of_64_bytes", "#" + std::string(63, 'A'), {} },
+    LongSelectorCase{ "id_of_65_bytes", "#" + std::string(63, 'A') + "B", {} },
+    LongSelectorCase{ "class_of_63_bytes", "." + std::string(62, 'c'), { TEXT_A62_C62 } },
+    LongSelectorCase{ "class_of_70_bytes", "." + std::string(69, 'c'), {} },
+    LongSelectorCase{ "tag_of_63_bytes", "t" + std::string(62, 'x'), { TEXT_A62_C62, TEXT_A63, TEXT_C69 } },
+    LongSelectorCase{ "tag_of_64_bytes", "t" + std::string(63, 'x'), {} },
+    LongSelectorCase{ "container_tag_of_70_bytes", "d" + std::string(69, 'x'), {} },
+    LongSelectorCase{ "hover_of_63_bytes", "b" + std::string(56, 'x') + ":hover", { BUTTON_EMPTY_ID } },
+    LongSelectorCase{ "hover_of_64_bytes", "b" + std::string(57, 'x') + ":hover", {} }));
 
 TEST(ApplyStyleRules, WalksHiddenNodesAndWholeSubtree)
 {

@@ -1,12 +1,12 @@
 /**********************************************************************************************
 *
-*   file_buffer - a whole file read into one zero-terminated heap buffer
+*   file_buffer - a whole file read into one zero-terminated heap buffer, or its first bytes
 *
 **********************************************************************************************/
 #include "document/file_buffer.h"
 
 #include <cerrno>       // errno, EINTR for an interrupted read
-#include <cstdint>      // INT32_MAX for the size limit
+#include <cstdint>      // INT32_MAX for the size limit, int64_t, uint64_t
 #include <cstdlib>      // malloc, free
 #include <fcntl.h>      // open with O_NONBLOCK
 #include <sys/stat.h>   // fstat of the opened descriptor
@@ -17,30 +17,29 @@
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
-// The file's bytes followed by a zero byte, or null; release it with FreeFileBuffer
-char *ReadFileBuffer(const char *path)
+// Descriptor of a regular file opened for reading, with its size into *size; -1 when the path
+// names no regular file or cannot be opened
+static int OpenRegularFile(const char *path, int64_t *size)
 {
     // NOTE: a FIFO is refused before it is opened; should one replace the file after this
     // check, the open does not wait for a writer and the descriptor's check refuses it
-    if (path == nullptr || PlatformIsNonRegularFile(path)) return nullptr;
+    if (path == nullptr || PlatformIsNonRegularFile(path)) return -1;
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return -1;
 
     struct stat status;
-    // NOTE: the size plus the terminator must fit a 32-bit signed number
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
-        status.st_size >= INT32_MAX) {
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
         close(fd);
-        return nullptr;
+        return -1;
     }
-    size_t size = static_cast<size_t>(status.st_size);
+    *size = static_cast<int64_t>(status.st_size);
+    return fd;
+}
 
-    char *buffer = static_cast<char *>(std::malloc(size + 1));
-    if (buffer == nullptr) {
-        close(fd);
-        return nullptr;
-    }
-    // A file that shrinks while it is read, or a read error, keeps the bytes read so far
+// Reads up to `size` bytes into buffer; a file that shrinks while it is read, or a read error,
+// keeps the bytes read so far. Returns the bytes read
+static size_t ReadUpTo(int fd, char *buffer, size_t size)
+{
     size_t filled = 0;
     while (filled < size) {
         ssize_t count = read(fd, buffer + filled, size - filled);
@@ -48,9 +47,41 @@ char *ReadFileBuffer(const char *path)
         else if (count < 0 && errno == EINTR) continue;
         else break;
     }
-    buffer[filled] = '\0';
+    return filled;
+}
+
+// The file's bytes followed by a zero byte, or null; release it with FreeFileBuffer
+char *ReadFileBuffer(const char *path)
+{
+    int64_t size = 0;
+    int fd = OpenRegularFile(path, &size);
+    if (fd < 0) return nullptr;
+    // NOTE: the size plus the terminator must fit a 32-bit signed number
+    if (size >= INT32_MAX) {
+        close(fd);
+        return nullptr;
+    }
+    char *buffer = static_cast<char *>(std::malloc(static_cast<size_t>(size) + 1));
+    if (buffer == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    buffer[ReadUpTo(fd, buffer, static_cast<size_t>(size))] = '\0';
     close(fd);
     return buffer;
+}
+
+// The first bytes of a file, at most `capacity`, into buffer (not terminated); -1 when the path
+// names no regular file or cannot be opened (a file of any size is read)
+int64_t ReadFilePrefix(const char *path, char *buffer, size_t capacity)
+{
+    int64_t size = 0;
+    int fd = OpenRegularFile(path, &size);
+    if (fd < 0) return -1;
+    size_t wanted = (static_cast<uint64_t>(size) < capacity)? static_cast<size_t>(size) : capacity;
+    size_t filled = ReadUpTo(fd, buffer, wanted);
+    close(fd);
+    return static_cast<int64_t>(filled);
 }
 
 // Releases a buffer of ReadFileBuffer (null is ignored)

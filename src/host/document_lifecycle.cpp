@@ -74,7 +74,7 @@ static bool FileStampChanged(const char *path, PlatformFileStamp *remembered)
     return true;
 }
 
-// Loads, styles, preloads and lays out the document of run(); remembers both files' stamps
+// Remembers both files' stamps, then loads, styles, preloads and lays out the document of run()
 void LoadDocument(const char *layout_path, const char *style_path, int width, int height)
 {
     document_source = {};
@@ -82,16 +82,18 @@ void LoadDocument(const char *layout_path, const char *style_path, int width, in
     document_source.style_path = style_path;
     document_source.width = static_cast<float>(width);
     document_source.height = static_cast<float>(height);
-    BuildDocument();
-    // A file that cannot be examined keeps the zero stamp
+    // NOTE: stamped before they are read, so a save that lands during the read leaves a newer
+    // stamp and reloads at the next frame; a file that cannot be examined keeps the zero stamp
     PlatformGetFileStamp(layout_path, &document_source.layout_stamp);
     PlatformGetFileStamp(style_path, &document_source.style_stamp);
+    BuildDocument();
 }
 
 // Hot reload: rebuilds the document when the layout file or the style sheet has a new stamp
 void ReloadDocumentIfChanged()
 {
-    // NOTE: both files are examined every frame, so two changes in one frame give one reload
+    // NOTE: both files are examined every frame, so two changes in one frame give one reload;
+    // their new stamps are kept before the files are read again, as at start-up
     bool changed = FileStampChanged(document_source.layout_path, &document_source.layout_stamp);
     changed = FileStampChanged(document_source.style_path, &document_source.style_stamp) || changed;
     if (!changed) return;

@@ -20,6 +20,7 @@
 #include "document/hash.h"   // Fnv1a64 for the path keys
 #include "document/node.h"   // Node, NODE_AUDIO for the audio preload
 #include "platform/platform.h"  // PlatformIsNonRegularFile, PlatformGetFileStamp
+#include "render/bitmap_font_pages.h"  // BitmapFontNamesNonRegularPage before a .fnt is loaded
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -164,7 +165,9 @@ static Texture2D LoadTextureFile(const char *path)
 }
 
 // Font of a font file; for a missing file raylib's LoadFont gives a zero-filled font when the
-// extension names a font format, and its default font when the file would be read as an image
+// extension names a font format, and its default font when the file would be read as an image.
+// A bitmap font whose page image is not a regular file reads as one whose page is missing,
+// for which raylib gives its default font
 static Font LoadFontFile(const char *path)
 {
     if (PlatformIsNonRegularFile(path)) {
@@ -172,6 +175,7 @@ static Font LoadFontFile(const char *path)
                            IsFileExtension(path, ".fnt");
         return font_format? Font{} : GetFontDefault();
     }
+    if (IsFileExtension(path, ".fnt") && BitmapFontNamesNonRegularPage(path)) return GetFontDefault();
     return LoadFont(path);
 }
 
@@ -250,8 +254,10 @@ Shader ShaderCacheGet(const char *path)
     AssetArenaInit();
     uint64_t hash = Fnv1a64(path);
     if (ShaderCacheEntry *hit = CacheFind<ShaderCacheEntry>(shader_cache, hash, path)) return hit->shader;
-    Shader shader = LoadFragmentShaderFile(path);
+    // NOTE: stamped before it is read, so a save that lands during the read leaves a newer
+    // stamp and the shader reloads at the next frame
     PlatformFileStamp stamp = ShaderFileStamp(path);
+    Shader shader = LoadFragmentShaderFile(path);
     ShaderCacheEntry *entry = CacheInsert<ShaderCacheEntry>(shader_cache, SHADER_CACHE_INITIAL_CAPACITY, hash, path);
     if (entry == nullptr) { UnloadShader(shader); return Shader{}; }
     entry->shader = shader;
@@ -299,6 +305,7 @@ void UpdateMusicStreams()
 void ReloadChangedShaders()
 {
     CacheForEach<ShaderCacheEntry>(shader_cache, [](ShaderCacheEntry *entry) {
+        // The new stamp is taken before the read, as at the first fetch
         PlatformFileStamp stamp = ShaderFileStamp(entry->path);
         if (stamp == entry->stamp) return;
         Shader shader = LoadFragmentShaderFile(entry->path);

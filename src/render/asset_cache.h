@@ -11,8 +11,10 @@
 *     A load that fails is cached like a good one and not retried until the cache is released.
 *     A path that names anything but a regular file (a FIFO, a directory, a device) is never
 *     handed to raylib, whose loaders would open it and could wait for ever on a FIFO: it
-*     gets what raylib gives for a missing file.
-*     Shaders are watched by their file stamps (time to the nanosecond and size).
+*     gets what raylib gives for a missing file. So does a bitmap font (.fnt) that names a
+*     page image of that kind, which raylib would open by the name written in the font.
+*     Shaders are watched by their file stamps (time to the nanosecond and size), each taken
+*     before the file is read.
 *     Every fetch returns a copy of the resource record: the cache owns the resource.
 *     Used only on the thread that runs run() and the Python callbacks.
 *

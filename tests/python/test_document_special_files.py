@@ -9,10 +9,10 @@ import textwrap
 import threading
 import unittest
 
-from draw_helpers import shader
+from draw_helpers import bmp, shader
 from scenario import run_scenario
 
-RED, WHITE, BLACK = [255, 0, 0], [255, 255, 255], [0, 0, 0]
+RED, GREEN, WHITE, BLACK = [255, 0, 0], [0, 255, 0], [255, 255, 255], [0, 0, 0]
 
 BOX_LAYOUT = "<div style='padding:10'><div id='box' class='box'></div></div>"
 RED_SHEET = ".box { width: 100; height: 100; background-color: #ff0000 }"
@@ -230,6 +230,44 @@ class SpecialFilesTest(unittest.TestCase):
             self.assertEqual(result.data[kind + "_image"], [0, 0], kind)
         self.assertEqual(result.data["live"], [0, 255, 0])
         self.assertEqual(result.data["live_fifo"], RED)
+
+    def test_fifo_as_page_of_a_bitmap_font_loads_as_a_missing_page(self):
+        # One glyph, "A": the whole of an 8 x 8 white page, so the font draws it as a solid block
+        def fnt(*pages):
+            return ("info face=\"Block\" size=8\n"
+                    "common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=%d packed=0\n" % len(pages) +
+                    "".join("page id=%d file=\"%s\"\n" % (i, page) for i, page in enumerate(pages)) +
+                    "chars count=1\n"
+                    "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0\n")
+        fonts = {"good": fnt("block.bmp"), "missing": fnt("absent.bmp"), "fifo": fnt("fifo.bmp"),
+                 "fifo_second": fnt("block.bmp", "fifo.bmp")}
+        for name, text in fonts.items():
+            self.write(name + ".fnt", text)
+        with open(os.path.join(self.folder, "block.bmp"), "wb") as out:
+            out.write(bmp(8, 8, lambda x, y: (255, 255, 255)))
+        os.mkfifo(os.path.join(self.folder, "fifo.bmp"))
+        # One row of 20 pixels per font, its "A" drawn green at 16 pixels (twice the page's size)
+        self.write("layout.html", "<div>" + "".join(
+            "<text style='width: 40; height: 20; font-size: 16; color: #00ff00; font-family: %s.fnt'>A</text>"
+            % name for name in fonts) + "</div>")
+        self.write("styles.css", "")
+        result = self.run_watched('''
+            def steps():
+                yield 3
+                shot = sc.screenshot()
+                sc.report("rows", {name: [[list(shot.pixel(x, 20 * r + y)) for x in range(40)] for y in range(20)]
+                                   for r, name in enumerate(%r)})
+
+            sc.play(steps(), layout="layout.html", style="styles.css", width=200, height=100)
+            ''' % (list(fonts),))
+        rows = result.data["rows"]
+        block = [[GREEN if x < 16 and y < 16 else BLACK for x in range(40)] for y in range(20)]
+        self.assertEqual(rows["good"], block)
+        # A font that cannot be loaded gives way to the default font, whose "A" is no block
+        self.assertIn(GREEN, rows["missing"][8])
+        self.assertNotEqual(rows["missing"], block)
+        self.assertEqual(rows["fifo"], rows["missing"])
+        self.assertEqual(rows["fifo_second"], rows["missing"])
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
-// The whole-file reader of the layout and style-sheet loaders: a regular file comes back whole
-// and zero-terminated; a FIFO, a directory or a device is refused at once, without waiting for
-// a writer that never comes.
+// The whole-file reader of the layout and style-sheet loaders, and the reader of a file's first
+// bytes: a regular file comes back whole and zero-terminated, or up to the room given; a FIFO,
+// a directory or a device is refused at once, without waiting for a writer that never comes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>     // open the FIFO's writing end to let a blocked reader go
@@ -9,12 +9,13 @@
 
 #include <atomic>      // the reader thread's finish flag
 #include <chrono>      // the wait for the reader
-#include <cstring>     // memcmp
+#include <cstdint>     // int64_t
+#include <cstring>     // memcmp, strlen
 #include <filesystem>  // temp_directory_path
 #include <string>
 #include <thread>      // the reader thread
 
-#include "document/file_buffer.h"  // ReadFileBuffer, FreeFileBuffer
+#include "document/file_buffer.h"  // ReadFileBuffer, ReadFilePrefix, FreeFileBuffer
 #include "temp_file.h"                // TempFile
 
 namespace {
@@ -23,14 +24,15 @@ using namespace std::chrono_literals;
 
 constexpr auto READ_WAIT = 10s;  // far longer than any refusal takes; a blocked open never ends
 
-// ReadFileBuffer(path) on a thread of its own into *buffer; false when it had not come back
-// within READ_WAIT. NOTE: a reader blocked in the open of a FIFO is let go by opening the
-// FIFO's writing end, so that such a test fails instead of hanging
-bool ReadsWithoutBlocking(const std::string &path, char **buffer)
+// read() on a thread of its own; false when it had not come back within READ_WAIT.
+// NOTE: a reader blocked in the open of a FIFO is let go by opening the FIFO's writing end, so
+// that such a test fails instead of hanging
+template <typename Read>
+bool ReturnsWithoutBlocking(const std::string &path, Read read)
 {
     std::atomic<bool> done{ false };
     std::thread reader([&] {
-        *buffer = ReadFileBuffer(path.c_str());
+        read();
         done = true;
     });
     auto deadline = std::chrono::steady_clock::now() + READ_WAIT;
@@ -43,6 +45,22 @@ bool ReadsWithoutBlocking(const std::string &path, char **buffer)
     }
     reader.join();
     return in_time;
+}
+
+// ReadFileBuffer(path) into *buffer, as ReturnsWithoutBlocking
+bool ReadsWithoutBlocking(const std::string &path, char **buffer)
+{
+    return ReturnsWithoutBlocking(path, [&] { *buffer = ReadFileBuffer(path.c_str()); });
+}
+
+// ReadFilePrefix(path) of at most `capacity` bytes into *bytes, with its result into *count
+bool ReadsPrefixWithoutBlocking(const std::string &path, size_t capacity, std::string *bytes, int64_t *count)
+{
+    return ReturnsWithoutBlocking(path, [&] {
+        bytes->assign(capacity, '\0');
+        *count = ReadFilePrefix(path.c_str(), bytes->data(), capacity);
+        bytes->resize((*count < 0)? 0 : static_cast<size_t>(*count));
+    });
 }
 
 // A FIFO in the temporary folder, removed at the end of the test
@@ -71,6 +89,21 @@ TEST(FileBuffer, ReadsARegularFileWholeWithATerminator)
     FreeFileBuffer(buffer);
 }
 
+TEST(FileBuffer, ReadsTheFirstBytesOfARegularFileUpToTheRoomGiven)
+{
+    TempFile file("common lineHeight=8\npage id=0", ".fnt");
+    struct Case { size_t capacity; const char *bytes; };
+    const Case cases[] = { { 6, "common" }, { 64, "common lineHeight=8\npage id=0" }, { 0, "" } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.capacity);
+        std::string bytes;
+        int64_t count = -2;
+        ASSERT_TRUE(ReadsPrefixWithoutBlocking(file.path, c.capacity, &bytes, &count));
+        EXPECT_EQ(count, static_cast<int64_t>(std::strlen(c.bytes)));
+        EXPECT_EQ(bytes, c.bytes);
+    }
+}
+
 TEST(FileBuffer, RefusesWhatIsNotARegularFileWithoutBlocking)
 {
     TempFifo fifo;
@@ -89,6 +122,10 @@ TEST(FileBuffer, RefusesWhatIsNotARegularFileWithoutBlocking)
         EXPECT_TRUE(ReadsWithoutBlocking(path, &buffer)) << path << " blocked the reader";
         EXPECT_EQ(buffer, nullptr) << path;
         FreeFileBuffer(buffer);
+        std::string bytes;
+        int64_t count = 0;
+        EXPECT_TRUE(ReadsPrefixWithoutBlocking(path, 16, &bytes, &count)) << path << " blocked the prefix reader";
+        EXPECT_EQ(count, -1) << path;
     }
 }
 

@@ -1,6 +1,7 @@
-// Document lifecycle without a window: loading, the modification-time watch of both files,
-// the hover walk's result and the teardown. The fixtures hold only containers, so no font,
-// texture or music is ever loaded; the mouse of a program without a window stays at (0, 0).
+// Document lifecycle without a window: loading, the modification-time watch of both files (a
+// save right after a read included), the hover walk's result and the teardown. The fixtures
+// hold only containers, so no font, texture or music is ever loaded; the mouse of a program
+// without a window stays at (0, 0).
 #include <gtest/gtest.h>
 
 #include <unistd.h>    // getpid
@@ -16,6 +17,16 @@
 #include "document/node.h"            // Node
 #include "host/document_lifecycle.h"  // the operations under test
 #include "host/frame_state.h"         // document_root, layout_dirty
+#include "save_after_read.h"          // ArmSaveAfterRead, SaveIfArmedFor, NextDefinition
+
+// The engine's reader ends each read of a file with close: a save armed for that file lands
+// here, before the engine goes on
+extern "C" int close(int fd)
+{
+    static auto next_close = NextDefinition<int (*)(int)>("close");
+    SaveIfArmedFor(fd);
+    return next_close(fd);
+}
 
 namespace {
 
@@ -52,7 +63,11 @@ protected:
     FixtureFile layout{ "layout.html" };
     FixtureFile style{ "styles.css" };
 
-    void TearDown() override { TeardownDocument(); }
+    void TearDown() override
+    {
+        TeardownDocument();
+        armed_save = {};  // a case that failed before its save landed leaves nothing armed
+    }
 
     // Width of the node with `id`, or -1 when there is none
     static float WidthOf(const char *id)
@@ -104,6 +119,49 @@ TEST_F(DocumentLifecycle, NewTimeOfEitherFileReloadsAndSameTimeDoesNot)
     IdIndexLookup("b")->layout_box.width = 99.0f;
     ReloadDocumentIfChanged();
     EXPECT_FLOAT_EQ(WidthOf("b"), 99.0f);
+}
+
+TEST_F(DocumentLifecycle, SaveRightAfterAReadIsLoadedByTheNextReload)
+{
+    // Version n: the sheet gives "a" the width n, the layout the height n
+    auto layout_version = [](int n) {
+        return "<div><div id='a' class='box' style='height:" + std::to_string(n) + "'></div></div>";
+    };
+    auto sheet_version = [](int n) { return ".box { width: " + std::to_string(n) + " }"; };
+    struct Case { const char *name; bool sheet_saved; bool at_reload; };
+    const Case cases[] = {
+        { "layout saved during the start-up read", false, false },
+        { "sheet saved during the start-up read", true, false },
+        { "layout saved during a reload's read", false, true },
+        { "sheet saved during a reload's read", true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TeardownDocument();
+        layout.Write(layout_version(1), START_TIME);
+        style.Write(sheet_version(1), START_TIME);
+        const FixtureFile &saved = c.sheet_saved? style : layout;
+        auto saved_version = [&](int n) { return c.sheet_saved? sheet_version(n) : layout_version(n); };
+        auto saved_size = [&] {
+            Node *a = IdIndexLookup("a");
+            if (a == nullptr) return -1.0f;
+            return c.sheet_saved? a->layout_box.width : a->layout_box.height;
+        };
+        if (c.at_reload) {
+            LoadDocument(layout.path.c_str(), style.path.c_str(), 800, 600);
+            saved.Write(saved_version(2), START_TIME + 1);
+            ASSERT_TRUE(ArmSaveAfterRead(saved.path, saved_version(3), START_TIME + 2));
+            ReloadDocumentIfChanged();
+        } else {
+            ASSERT_TRUE(ArmSaveAfterRead(saved.path, saved_version(3), START_TIME + 2));
+            LoadDocument(layout.path.c_str(), style.path.c_str(), 800, 600);
+        }
+        ASSERT_TRUE(SaveAfterReadLanded());
+        // The content read before the save is on screen; the save is seen at the next frame
+        EXPECT_FLOAT_EQ(saved_size(), c.at_reload? 2.0f : 1.0f);
+        ReloadDocumentIfChanged();
+        EXPECT_FLOAT_EQ(saved_size(), 3.0f);
+    }
 }
 
 TEST_F(DocumentLifecycle, EveryLayoutOfTheRootIsAtRunSize)

@@ -5,13 +5,15 @@
 *   NOTES:
 *     A block is one heap allocation: the ArenaBlock header, then `capacity` data bytes.
 *     Requests whose size cannot be represented with their alignment slack are refused.
+*     A text copy is [capacity: 8 bytes, unaligned][text bytes][terminator]; the capacity is
+*     the length it was made for, so a shorter text written into it later keeps the full room.
 *
 **********************************************************************************************/
 #include "document/arena.h"
 
 #include <cstdint>  // uintptr_t
 #include <cstdlib>  // malloc, free
-#include <cstring>  // memcpy for text copies
+#include <cstring>  // memcpy, memmove, memcmp, strlen for text copies
 
 //----------------------------------------------------------------------------------
 // Globals
@@ -137,9 +139,48 @@ void DocumentArenaFree()
 // Copies `length` bytes and a terminator into the document arena; null when no memory is left
 char *DocumentArenaCopyText(const char *text, uint64_t length)
 {
-    char *copy = static_cast<char *>(DocumentArenaAlloc(length + 1, 1));
-    if (copy == nullptr) return nullptr;
+    if (length > UINT64_MAX - TEXT_CAPACITY_SIZE - 1) return nullptr;
+    unsigned char *place = static_cast<unsigned char *>(DocumentArenaAlloc(TEXT_CAPACITY_SIZE + length + 1, 1));
+    if (place == nullptr) return nullptr;
+    std::memcpy(place, &length, TEXT_CAPACITY_SIZE);
+    char *copy = reinterpret_cast<char *>(place + TEXT_CAPACITY_SIZE);
     if (length > 0) std::memcpy(copy, text, length);
     copy[length] = '\0';
     return copy;
+}
+
+// Whether a text is a copy in the document arena (not EMPTY_TEXT, a literal or another owner's)
+bool DocumentArenaOwnsText(const char *text)
+{
+    // NOTE: text fields hold only texts of the current document, and the only document texts
+    // are made by DocumentArenaCopyText, so an address in a used part of a block has a header
+    uintptr_t address = reinterpret_cast<uintptr_t>(text);
+    for (ArenaBlock *block = document_arena.first; block != nullptr; block = block->next) {
+        uintptr_t start = reinterpret_cast<uintptr_t>(ArenaBlockData(block));
+        if (address >= start + TEXT_CAPACITY_SIZE && address < start + block->used) return true;
+    }
+    return false;
+}
+
+// Stores `length` bytes of `text` into a text field: an equal text takes no memory, a text that
+// fits in the field's own copy is written there unless `shared` (another holder) points at it too,
+// anything else gets a new copy. False when that copy cannot be had; the field is then kept
+bool DocumentArenaStoreText(const char *&field, const char *text, uint64_t length, const char *shared)
+{
+    if (std::strlen(field) == length && std::memcmp(field, text, length) == 0) return true;
+    if (field != shared && DocumentArenaOwnsText(field)) {
+        uint64_t capacity = 0;
+        std::memcpy(&capacity, field - TEXT_CAPACITY_SIZE, TEXT_CAPACITY_SIZE);
+        if (length <= capacity) {
+            // NOTE: the field's text is document memory of ours; only the field's type is const
+            char *own = const_cast<char *>(field);
+            std::memmove(own, text, length);
+            own[length] = '\0';
+            return true;
+        }
+    }
+    const char *copy = DocumentArenaCopyText(text, length);
+    if (copy == nullptr) return false;
+    field = copy;  // a copy outgrown here stays in the arena until its next reset
+    return true;
 }

@@ -12,6 +12,8 @@
 *       are not tried again until the next reset. A request larger than a regular block
 *       gets a block of its own whose data area is exactly size + alignment bytes.
 *     - When the heap refuses a block the allocation returns null; callers check it.
+*     - Every document text carries its capacity in a small header right before it, so that a
+*       field that owns a copy can take a later text that fits without new memory.
 *
 **********************************************************************************************/
 #pragma once
@@ -23,6 +25,7 @@
 //----------------------------------------------------------------------------------
 constexpr uint64_t DOCUMENT_ARENA_BLOCK_SIZE = 512 * 1024;  // data bytes of a regular block
 constexpr uint64_t ARENA_FALLBACK_BLOCK_SIZE = 1024;        // first block of an arena without a size
+constexpr uint64_t TEXT_CAPACITY_SIZE = sizeof(uint64_t);   // header before a document text: its room in bytes
 
 //----------------------------------------------------------------------------------
 // Types
@@ -68,3 +71,9 @@ void DocumentArenaReset();
 void DocumentArenaFree();
 // Copies `length` bytes and a terminator into the document arena; null when no memory is left
 char *DocumentArenaCopyText(const char *text, uint64_t length);
+// Whether a text is a copy in the document arena (not EMPTY_TEXT, a literal or another owner's)
+bool DocumentArenaOwnsText(const char *text);
+// Stores `length` bytes of `text` into a text field: an equal text takes no memory, a text that
+// fits in the field's own copy is written there unless `shared` (another holder) points at it too,
+// anything else gets a new copy. False when that copy cannot be had; the field is then kept
+bool DocumentArenaStoreText(const char *&field, const char *text, uint64_t length, const char *shared);

@@ -9,6 +9,7 @@
 *   NOTES:
 *     - Nodes, child arrays and texts all live in the document arena; nothing is freed one
 *       by one. A text field is never null: it points at EMPTY_TEXT or at an arena copy.
+*       A later text that fits is written into the field's own copy (DocumentArenaStoreText).
 *     - Child arrays grow 0, 8, 16, 32 ...; an outgrown array stays behind in the arena.
 *     - Flags are 32-bit signed integers holding 0 or 1.
 *

@@ -13,7 +13,7 @@
 #include <cstdlib>  // strtof, strtol
 #include <cstring>  // strcmp, strstr, strlen, memcpy
 
-#include "document/arena.h"         // DocumentArenaCopyText for keyword and path copies
+#include "document/arena.h"         // DocumentArenaStoreText for keyword and path values
 #include "document/color_parser.h"  // ParseColor for the colour setters
 #include "document/text_scan.h"     // SkipWhitespace for ParseSize, WholeCharacterCut for paths
 
@@ -75,6 +75,10 @@ void RunSetterOnHoverStyle(Node *node, StyleSetter setter, const char *value)
 {
     Style saved = node->style;
     node->style = node->hover_style;
+    // NOTE: while the setter runs, `hover_style` holds the base block, so that a text setter
+    // sees the node's other block there as it does on the base run, and never rewrites in
+    // place a copy that the base block points at too
+    node->hover_style = saved;
     setter(node, value);
     node->hover_style = node->style;
     node->style = saved;
@@ -111,16 +115,16 @@ static bool Contains(const char *value, const char *word)
     return std::strstr(value, word) != nullptr;
 }
 
-// Copies the whole value into the document arena; the field is kept when that fails
-static void CopyKeyword(const char *&field, const char *value)
+// Stores the whole value into a text field of the base block, never rewriting a copy that the
+// same field of the node's other block points at; the field is kept when memory runs out
+static void CopyKeyword(Node *node, const char *Style::*field, const char *value)
 {
-    const char *copy = DocumentArenaCopyText(value, std::strlen(value));
-    if (copy != nullptr) field = copy;
+    DocumentArenaStoreText(node->style.*field, value, std::strlen(value), node->hover_style.*field);
 }
 
-// Copies a path: one opening quote skipped, at most 255 bytes of whole characters, one
+// Stores a path: one opening quote skipped, at most 255 bytes of whole characters, one
 // closing quote dropped
-static void CopyPath(const char *&field, const char *value)
+static void CopyPath(Node *node, const char *Style::*field, const char *value)
 {
     if (value[0] == '"' || value[0] == '\'') value++;
     // NOTE: the scan looks a few bytes past the limit to see a character the limit splits
@@ -128,8 +132,7 @@ static void CopyPath(const char *&field, const char *value)
     while (length < PATH_VALUE_LIMIT + UTF8_SEQUENCE_MAX - 1 && value[length] != '\0') length++;
     length = WholeCharacterCut(value, value + length, PATH_VALUE_LIMIT);
     if (length > 0 && (value[length - 1] == '"' || value[length - 1] == '\'')) length--;
-    const char *copy = DocumentArenaCopyText(value, length);
-    if (copy != nullptr) field = copy;
+    DocumentArenaStoreText(node->style.*field, value, length, node->hover_style.*field);
 }
 
 // Width or height text to a unit and a number ("grow", "fit", "50%", "120px", ...)
@@ -261,13 +264,13 @@ void StyleMarginTop(Node *node, const char *value) { node->style.margin_top = Re
 void StyleMarginBottom(Node *node, const char *value) { node->style.margin_bottom = ReadNumber(value); }
 
 // justify-content: the keyword, copied unchanged
-void StyleJustifyContent(Node *node, const char *value) { CopyKeyword(node->style.justify_content, value); }
+void StyleJustifyContent(Node *node, const char *value) { CopyKeyword(node, &Style::justify_content, value); }
 
 // align-items: the keyword, copied unchanged
-void StyleAlignItems(Node *node, const char *value) { CopyKeyword(node->style.align_items, value); }
+void StyleAlignItems(Node *node, const char *value) { CopyKeyword(node, &Style::align_items, value); }
 
 // text-align: the keyword, copied unchanged
-void StyleTextAlign(Node *node, const char *value) { CopyKeyword(node->style.text_align, value); }
+void StyleTextAlign(Node *node, const char *value) { CopyKeyword(node, &Style::text_align, value); }
 
 // border-color: a colour text
 void StyleBorderColor(Node *node, const char *value) { node->style.border_color = ParseColor(value); }
@@ -276,10 +279,10 @@ void StyleBorderColor(Node *node, const char *value) { node->style.border_color 
 void StyleBorderWidth(Node *node, const char *value) { node->style.border_width = ReadNumber(value); }
 
 // shader: a fragment-shader path, quotes dropped
-void StyleShader(Node *node, const char *value) { CopyPath(node->style.shader_path, value); }
+void StyleShader(Node *node, const char *value) { CopyPath(node, &Style::shader_path, value); }
 
 // font-family: a font file path, quotes dropped
-void StyleFontFamily(Node *node, const char *value) { CopyPath(node->style.font_family, value); }
+void StyleFontFamily(Node *node, const char *value) { CopyPath(node, &Style::font_family, value); }
 
 // z-index: an integer
 void StyleZIndex(Node *node, const char *value) { node->style.z_index = ReadInteger(value); }

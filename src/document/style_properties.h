@@ -9,7 +9,9 @@
 *
 *   NOTES:
 *     - Keys are compared exactly and case-sensitively, from the first row on.
-*     - Keyword and path setters copy their value into the document arena on every run.
+*     - Keyword and path setters store their value in the document arena: an equal value takes
+*       no memory, one that fits is written into the field's own copy, unless the node's other
+*       block points at that copy too (the hover exchange shows the setter the other block).
 *
 **********************************************************************************************/
 #pragma once

@@ -13,7 +13,7 @@
 
 #include <cstring>  // strcmp, strlen for text replacement
 
-#include "document/arena.h"     // DocumentArenaCopyText
+#include "document/arena.h"     // DocumentArenaStoreText
 #include "document/id_index.h"  // IdIndexRemoveSubtree
 #include "document/node.h"      // Node
 #include "host/frame_state.h"   // layout_dirty
@@ -22,17 +22,15 @@
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
-// Replaces a node's text with a document-arena copy when it differs; sets layout_dirty then.
-// Returns false with MemoryError set when the arena has no room (the node keeps its text)
+// Replaces a node's text when it differs (in its own copy when the text fits); sets layout_dirty
+// then. Returns false with MemoryError set when the arena has no room (the node keeps its text)
 bool ReplaceNodeText(Node *node, const char *text)
 {
     if (std::strcmp(node->text, text) == 0) return true;
-    char *copy = DocumentArenaCopyText(text, std::strlen(text));
-    if (copy == nullptr) {
+    if (!DocumentArenaStoreText(node->text, text, std::strlen(text), nullptr)) {
         PyErr_NoMemory();
         return false;
     }
-    node->text = copy;  // the previous text stays in the arena until its next reset
     layout_dirty = 1;
     return true;
 }

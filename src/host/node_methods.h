@@ -16,8 +16,8 @@ struct Node;  // document/node.h
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
-// Replaces a node's text with a document-arena copy when it differs; sets layout_dirty then.
-// Returns false with MemoryError set when the arena has no room (the node keeps its text)
+// Replaces a node's text when it differs (in its own copy when the text fits); sets layout_dirty
+// then. Returns false with MemoryError set when the arena has no room (the node keeps its text)
 bool ReplaceNodeText(Node *node, const char *text);
 
 //----------------------------------------------------------------------------------

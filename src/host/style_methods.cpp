@@ -8,7 +8,8 @@
 *     case-sensitive; an unknown key is not an error, the method answers False.
 *     get_style reads the active block (the hover block while the node is hovered and has
 *     one) and answers "" for every name it does not know. A text value answers its whole
-*     characters: one split by a byte limit is left out.
+*     characters: one split by a byte limit is left out; bytes that are not UTF-8 before that
+*     raise UnicodeDecodeError, as get_text does.
 *
 **********************************************************************************************/
 #include "host/style_methods.h"
@@ -152,11 +153,11 @@ PyObject *get_style(PyObject *, PyObject *args)
         FormatStyleValue(buffer, active, entry.value);
         break;
     }
-    // NOTE: a text value is cut to its byte limit where it is kept (a path to 255 bytes, a sheet
-    // value to 127) and again here to 127, and a cut can fall inside a character. A stateful
-    // decode leaves out a character that is incomplete at the very end (whichever cut made it;
-    // one that a file ended with looks the same); other bytes that are not UTF-8, which only a
-    // style sheet or layout file can hold, answer U+FFFD, so the answer never raises
+    // NOTE: where a text value is kept (a path to 255 bytes, a sheet value to 127) its cut keeps
+    // whole characters, but the cut here to 127 bytes can fall inside one. A strict stateful
+    // decode leaves out a character that is incomplete at the very end (one that a file ended
+    // with looks the same) and raises UnicodeDecodeError for other bytes that are not UTF-8,
+    // which only a style sheet or layout file can hold
     Py_ssize_t consumed = 0;
-    return PyUnicode_DecodeUTF8Stateful(buffer, static_cast<Py_ssize_t>(std::strlen(buffer)), "replace", &consumed);
+    return PyUnicode_DecodeUTF8Stateful(buffer, static_cast<Py_ssize_t>(std::strlen(buffer)), "strict", &consumed);
 }

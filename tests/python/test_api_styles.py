@@ -178,8 +178,8 @@ sc.play(steps(), layout="layout.html", style="styles.css")
 ''' % (ascii(cases),)
         layout = ('<div id="root"><div id="target"></div><div id="sheet_cut"></div><div id="invalid"></div>'
                   '<div id="invalid_end"></div></div>')
-        # A sheet value is kept to 127 bytes: here that cut splits an e-acute; bytes that were
-        # never UTF-8 answer U+FFFD, and only a character left incomplete at the end is left out.
+        # A sheet value is kept to 127 bytes: here that cut splits an e-acute, and only a character
+        # left incomplete at the end is left out; bytes that were never UTF-8 raise, as in get_text.
         # The nodes stay hidden, so that no shader load prints these paths to the captured output
         styles = (b'#sheet_cut { shader: "p' + "\u00e9".encode() * 80 + b'"; }\n'
                   b'#invalid { shader: "a\xffb\xc3c"; }\n'
@@ -191,7 +191,7 @@ sc.play(steps(), layout="layout.html", style="styles.css")
             with self.subTest(lead=len(lead), char=char):
                 width = len(char.encode())
                 self.assertEqual(answer, lead + char * ((127 - len(lead)) // width))
-        self.assertEqual(data["sheet"], ["p" + "\u00e9" * 62, "a\ufffdb\ufffdc", "a\ufffdb"])
+        self.assertEqual(data["sheet"], ["p" + "\u00e9" * 62, "UnicodeDecodeError", "UnicodeDecodeError"])
 
     def test_unknown_key_is_false_and_changes_nothing(self):
         self.assertEqual(self.data["unknown_keys"], [False] * 5)

@@ -1,9 +1,13 @@
-// Arena: placement, alignment, oversized blocks, reset reuse and release.
+// Arena: placement, alignment, oversized blocks, reset reuse and release; text stores that
+// reuse a field's own copy.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "document/arena.h"
+#include "document/node.h"  // EMPTY_TEXT
 
 namespace {
 
@@ -21,6 +25,14 @@ ArenaBlock *BlockAt(const Arena &arena, int index)
     ArenaBlock *block = arena.first;
     for (int i = 0; i < index && block != nullptr; i++) block = block->next;
     return block;
+}
+
+// Bytes placed in all blocks of an arena
+uint64_t UsedBytes(const Arena &arena)
+{
+    uint64_t used = 0;
+    for (ArenaBlock *block = arena.first; block != nullptr; block = block->next) used += block->used;
+    return used;
 }
 
 // Each test starts from an arena that holds nothing
@@ -161,6 +173,89 @@ TEST_F(DocumentArenaTest, TextCopyIsTerminated)
     char *copy = DocumentArenaCopyText("abcdef", 3);
     ASSERT_NE(copy, nullptr);
     EXPECT_STREQ(copy, "abc");
+}
+
+TEST_F(DocumentArenaTest, OnlyTextCopiesOfTheArenaAreOwned)
+{
+    DocumentArenaReset();
+    char elsewhere[] = "abc";
+    const char *copy = DocumentArenaCopyText("abc", 3);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(DocumentArenaOwnsText(copy));
+    EXPECT_FALSE(DocumentArenaOwnsText(EMPTY_TEXT));
+    EXPECT_FALSE(DocumentArenaOwnsText("abc"));
+    EXPECT_FALSE(DocumentArenaOwnsText(elsewhere));
+    // the unused rest of a block is not a copy
+    EXPECT_FALSE(DocumentArenaOwnsText(copy + 8));
+}
+
+// Where a field points before a store, and what the store must do
+struct StoreCase {
+    const char *name;
+    const char *before;  // text of the field's starting point
+    bool owned;          // the field starts at its own arena copy (else at foreign bytes)
+    bool shared;         // another holder points at that same starting point
+    const char *text;    // stored text
+    bool same_place;     // the field keeps its address
+    bool takes_memory;   // the arena grows
+};
+
+TEST_F(DocumentArenaTest, StoreTakesMemoryOnlyForATextThatNeedsIt)
+{
+    const StoreCase cases[] = {
+        { "equal own copy", "space-between", true, false, "space-between", true, false },
+        { "equal foreign text", "center", false, false, "center", true, false },
+        { "shorter into own copy", "space-between", true, false, "end", true, false },
+        { "same length into own copy", "score 10", true, false, "score 11", true, false },
+        { "longer than own copy", "end", true, false, "space-between", false, true },
+        { "into a shared copy", "space-between", true, true, "end", false, true },
+        { "into a foreign text", "space-between", false, false, "end", false, true },
+        { "into the empty text", "", false, false, "x", false, true },
+    };
+    for (const StoreCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentArenaReset();
+        std::string foreign = c.before;
+        const char *start = c.owned? DocumentArenaCopyText(c.before, std::strlen(c.before))
+                                   : (c.before[0] == '\0')? EMPTY_TEXT : foreign.c_str();
+        ASSERT_NE(start, nullptr);
+        const char *field = start;
+        const char *other = c.shared? start : EMPTY_TEXT;
+        uint64_t used = UsedBytes(document_arena);
+        ASSERT_TRUE(DocumentArenaStoreText(field, c.text, std::strlen(c.text), other));
+        EXPECT_STREQ(field, c.text);
+        EXPECT_EQ(field == start, c.same_place);
+        EXPECT_EQ(UsedBytes(document_arena) > used, c.takes_memory);
+        // whatever the field left behind still holds its text
+        if (!c.same_place) { EXPECT_STREQ(start, c.before); }
+        EXPECT_EQ(foreign, c.before);
+    }
+}
+
+TEST_F(DocumentArenaTest, StoreKeepsTheRoomOfACopyWrittenShorter)
+{
+    DocumentArenaReset();
+    std::string long_text(100, 'l');
+    const char *field = EMPTY_TEXT;
+    ASSERT_TRUE(DocumentArenaStoreText(field, long_text.c_str(), long_text.size(), nullptr));
+    const char *copy = field;
+    uint64_t used = UsedBytes(document_arena);
+    for (int i = 0; i < 1000; i++) {
+        const char *text = (i % 2 == 0)? "s" : long_text.c_str();
+        ASSERT_TRUE(DocumentArenaStoreText(field, text, std::strlen(text), nullptr));
+        ASSERT_STREQ(field, text);
+    }
+    EXPECT_EQ(field, copy);
+    EXPECT_EQ(UsedBytes(document_arena), used);
+}
+
+TEST_F(DocumentArenaTest, StoreStopsAtTheGivenLength)
+{
+    DocumentArenaReset();
+    const char *field = DocumentArenaCopyText("abcdef", 6);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(DocumentArenaStoreText(field, "abcdef", 3, nullptr));
+    EXPECT_STREQ(field, "abc");
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // the hover-block exchange.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "document_fixtures.h"
+#include "document/arena.h"  // document_arena, for the memory a store takes
 #include "document/style_properties.h"
 
 namespace {
@@ -357,5 +359,86 @@ TEST(HoverExchange, BothBlocksRunsSetterTwice)
     EXPECT_STREQ(node->hover_style.text_align, "center");
     EXPECT_NE(node->style.text_align, node->hover_style.text_align);  // one copy per block
 }
+
+// A text-valued setter and the field it writes
+struct TextSetterCase {
+    const char *key;
+    StyleSetter setter;
+    const char *Style::*field;
+};
+std::ostream &operator<<(std::ostream &out, const TextSetterCase &c) { return out << c.key; }
+
+// Bytes placed in the document arena so far
+uint64_t DocumentArenaUsed()
+{
+    uint64_t used = 0;
+    for (ArenaBlock *block = document_arena.first; block != nullptr; block = block->next) used += block->used;
+    return used;
+}
+
+class TextSetterStoreTest : public testing::TestWithParam<TextSetterCase> {};
+
+TEST_P(TextSetterStoreTest, HoverStoreNeverRewritesACopyTheBaseBlockShares)
+{
+    const TextSetterCase &c = GetParam();
+    Node *node = FreshNode();
+    ASSERT_NE(node, nullptr);
+    c.setter(node, "a-long-first-value");
+    node->hover_style = node->style;  // both blocks now point at one copy
+    RunSetterOnHoverStyle(node, c.setter, "short");
+    EXPECT_STREQ(node->style.*c.field, "a-long-first-value");
+    EXPECT_STREQ(node->hover_style.*c.field, "short");
+    // and a store on the base block leaves a shared hover copy alone as well
+    node->style = node->hover_style;
+    c.setter(node, "base");
+    EXPECT_STREQ(node->style.*c.field, "base");
+    EXPECT_STREQ(node->hover_style.*c.field, "short");
+}
+
+TEST_P(TextSetterStoreTest, TextTheArenaDoesNotOwnIsReplacedNotWritten)
+{
+    const TextSetterCase &c = GetParam();
+    Node *node = FreshNode();
+    ASSERT_NE(node, nullptr);
+    // a default of someone else's, laid out like an arena copy with room to spare
+    struct { uint64_t room = 64; char text[64] = "foreign-default"; } foreign;
+    node->style.*c.field = foreign.text;
+    c.setter(node, "own");
+    EXPECT_STREQ(node->style.*c.field, "own");
+    EXPECT_STREQ(foreign.text, "foreign-default");
+    EXPECT_EQ(node->hover_style.*c.field, EMPTY_TEXT);
+}
+
+TEST_P(TextSetterStoreTest, RepeatedStoresOnBothBlocksTakeNoMoreMemory)
+{
+    const TextSetterCase &c = GetParam();
+    Node *node = FreshNode();
+    ASSERT_NE(node, nullptr);
+    std::string long_value(102, 'v');  // quoted, so that a path keeps 100 bytes of it
+    long_value.front() = '\'';
+    long_value.back() = '\'';
+    RunSetterOnBothStyles(node, c.setter, long_value.c_str());
+    RunSetterOnBothStyles(node, c.setter, "s");
+    const char *base = node->style.*c.field;
+    const char *hover = node->hover_style.*c.field;
+    EXPECT_NE(base, hover);
+    uint64_t used = DocumentArenaUsed();
+    for (int i = 0; i < 1000; i++) {
+        RunSetterOnBothStyles(node, c.setter, (i % 2 == 0)? long_value.c_str() : "s");
+        RunSetterOnHoverStyle(node, c.setter, "h");
+    }
+    EXPECT_EQ(DocumentArenaUsed(), used);
+    EXPECT_EQ(node->style.*c.field, base);
+    EXPECT_EQ(node->hover_style.*c.field, hover);
+    EXPECT_STREQ(node->style.*c.field, "s");
+    EXPECT_STREQ(node->hover_style.*c.field, "h");
+}
+
+INSTANTIATE_TEST_SUITE_P(Setters, TextSetterStoreTest, testing::Values(
+    TextSetterCase{ "justify-content", StyleJustifyContent, &Style::justify_content },
+    TextSetterCase{ "align-items", StyleAlignItems, &Style::align_items },
+    TextSetterCase{ "text-align", StyleTextAlign, &Style::text_align },
+    TextSetterCase{ "shader", StyleShader, &Style::shader_path },
+    TextSetterCase{ "font-family", StyleFontFamily, &Style::font_family }));
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "document/color_parser.h"      // ParseColor for the color attribute
 #include "document/file_buffer.h"       // ReadFileBuffer
 #include "document/hash.h"              // Fnv1a32Bytes for class words
-#include "document/id_index.h"          // IdIndexClear, IdIndexInsert, IdIndexRemoveNode
+#include "document/id_index.h"          // IdIndexClear, IdIndexReserve, IdIndexInsert, IdIndexRemoveNode
 #include "document/node.h"              // Node, DefaultStyle, NodeAppendChild
 #include "document/style_properties.h"  // FindStyleProperty, RunSetterOnBothStyles
 #include "document/text_scan.h"         // IsWhitespace, SkipWhitespace, KeepToken, TrimInPlace
@@ -305,6 +305,21 @@ static Node *ScanMarkup(const char *text)
 //----------------------------------------------------------------------------------
 // Functions: loading
 //----------------------------------------------------------------------------------
+// Upper bound of the nodes a scan of `text` creates: its '<' bytes not followed by '/' or '!'
+static uint32_t StartTagBound(const char *text)
+{
+    // NOTE: every start tag the scan reads begins at such a byte; the ones inside comments,
+    // attribute values or tag names are counted too, so the bound may exceed the nodes. The
+    // loop has no branch, so the compiler turns it into vector compares over the buffer
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text);
+    size_t length = std::strlen(text);
+    uint32_t bound = 0;
+    for (size_t i = 0; i < length; i++) {
+        bound += static_cast<uint32_t>((bytes[i] == '<') & (bytes[i + 1] != '/') & (bytes[i + 1] != '!'));
+    }
+    return bound;
+}
+
 // Parses a layout file into a fresh tree; the root, or null when there is no document
 Node *LoadLayout(const char *path)
 {
@@ -314,6 +329,8 @@ Node *LoadLayout(const char *path)
 
     char *buffer = ReadFileBuffer(path);
     if (buffer == nullptr) return nullptr;
+    // A node holds one entry at a time, so with room for the bound the scan never grows the index
+    IdIndexReserve(StartTagBound(buffer));
     Node *root = (buffer[0] != '\0')? ScanMarkup(buffer) : nullptr;
     FreeFileBuffer(buffer);
     return root;

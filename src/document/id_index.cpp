@@ -10,7 +10,7 @@
 *       the id keeps its entry and the removed node cannot be found any more.
 *     - An entry points at node->id. The markup loader is the only writer of node->id: it
 *       copies every id into the document arena, which keeps it until the next reset, and it
-*       takes the node's entry out before it points node->id at a new text. A reset or a
+*       enters a node only once its start tag is read, under its final id. A reset or a
 *       release of the arena is followed by IdIndexClear or IdIndexRelease before anything reads
 *       the index.
 *     - The table lives on the heap (calloc, so every new slot is empty). IdIndexClear keeps

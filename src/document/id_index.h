@@ -10,6 +10,10 @@
 *       caller keeps that text unchanged while the node is entered.
 *     - The table starts at ID_INDEX_INITIAL_CAPACITY slots on the first insert and doubles
 *       before it is half full, so every probe, a miss's too, ends at an empty slot soon.
+*       IdIndexReserve makes room for a known upper bound of entries at once, so a load grows
+*       the table at most once; the doubling on insert stays for whatever exceeds the bound.
+*     - IdIndexClear keeps the table for the next document and empties only the slots that
+*       were used; IdIndexRelease frees it.
 *     - Ids need not be unique; a lookup finds the entry entered first, also after growth.
 *     - Removal re-enters the rest of the cluster, so every entry stays reachable from its
 *       home slot without passing an empty one.
@@ -51,13 +55,19 @@ void IdIndexRemove(const char *id);
 void IdIndexRemoveNode(Node *node);
 // Removes the ids of a node and its descendants and empties each visited child list
 void IdIndexRemoveSubtree(Node *node);
-// Empties the index and frees its table
+// Makes room for `entries` entries in all without a growth on insert; keeps the table when the heap refuses
+void IdIndexReserve(uint32_t entries);
+// Empties the index and keeps its table, emptying only the slots used since the last clear
 void IdIndexClear();
+// Empties the index and frees its table
+void IdIndexRelease();
 // The node entered first under `id`, or null (no exception: see FindNode)
 Node *IdIndexLookup(const char *id);
 // Slots of the table now; 0 while the index holds no memory
 uint32_t IdIndexCapacity();
 // Entries held
 uint32_t IdIndexCount();
+// Tables allocated (the first one and every growth) since the index last freed its memory
+uint32_t IdIndexGrowthCount();
 // The table's IdIndexCapacity() slots, for inspection; null while the index holds no memory
 const IdIndexSlot *IdIndexSlots();

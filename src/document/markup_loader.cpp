@@ -13,15 +13,14 @@
 **********************************************************************************************/
 #include "document/markup_loader.h"
 
-#include <cstdio>   // snprintf for the automatic ids
 #include <cstdlib>  // strtof for the numeric attributes
-#include <cstring>  // strcmp, strlen, strstr, memset
+#include <cstring>  // strcmp, strlen, strstr, memset, memcpy
 
 #include "document/arena.h"             // DocumentArenaReset, DocumentArenaAlloc, DocumentArenaCopyText
 #include "document/color_parser.h"      // ParseColor for the color attribute
 #include "document/file_buffer.h"       // ReadFileBuffer
 #include "document/hash.h"              // Fnv1a32Bytes for class words
-#include "document/id_index.h"          // IdIndexClear, IdIndexInsert, IdIndexRemoveNode
+#include "document/id_index.h"          // IdIndexClear, IdIndexReserve, IdIndexInsert
 #include "document/node.h"              // Node, DefaultStyle, NodeAppendChild
 #include "document/style_properties.h"  // FindStyleProperty, RunSetterOnBothStyles
 #include "document/text_scan.h"         // IsWhitespace, SkipWhitespace, KeepToken, KeepText, TrimInPlace
@@ -77,7 +76,30 @@ static NodeKind KindOfTag(const char *name)
     return NODE_CONTAINER;
 }
 
-// A new node with its creation values and automatic id, entered in the index; null without memory
+// Writes "__node_" and the decimal number into `out` (AUTO_ID_SIZE bytes); the text's length
+static int FormatAutoId(char *out, int32_t number)
+{
+    // NOTE: by hand, since snprintf's format machinery was one of the largest costs of a load
+    static constexpr char PREFIX[] = "__node_";
+    int length = static_cast<int>(sizeof(PREFIX)) - 1;
+    std::memcpy(out, PREFIX, static_cast<size_t>(length));
+    uint32_t magnitude = static_cast<uint32_t>(number);
+    if (number < 0) {
+        out[length++] = '-';
+        magnitude = 0u - magnitude;
+    }
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (count > 0) out[length++] = digits[--count];
+    out[length] = '\0';
+    return length;
+}
+
+// A new node with its creation values and automatic id (not yet in the index); null without memory
 static Node *CreateNode(NodeKind kind)
 {
     auto_id_counter++;
@@ -87,13 +109,12 @@ static Node *CreateNode(NodeKind kind)
     node->kind = kind;
 
     char auto_id[AUTO_ID_SIZE];
-    int length = std::snprintf(auto_id, sizeof(auto_id), "__node_%d", auto_id_counter);
+    int length = FormatAutoId(auto_id, auto_id_counter);
     const char *id = DocumentArenaCopyText(auto_id, static_cast<uint64_t>(length));
     node->id = (id != nullptr)? id : EMPTY_TEXT;
     node->class_name = EMPTY_TEXT;
     node->text = EMPTY_TEXT;
     node->src = EMPTY_TEXT;
-    IdIndexInsert(node);
 
     node->style = DefaultStyle();
     node->hover_style = node->style;
@@ -159,9 +180,7 @@ static void ApplyAttribute(Node *node, const char *name, const char *value)
     if (std::strcmp(name, "id") == 0) {
         const char *copy = DocumentArenaCopyText(value, std::strlen(value));
         if (copy == nullptr) return;
-        IdIndexRemoveNode(node);
-        node->id = copy;
-        IdIndexInsert(node);
+        node->id = copy;  // entered in the index once its start tag has been read
     } else if (std::strcmp(name, "class") == 0) {
         ApplyClassAttribute(node, value);
     } else if (std::strcmp(name, "camera") == 0) {
@@ -255,6 +274,10 @@ static void ReadStartTag(MarkupScan &scan)
     if (node != nullptr) node->line_number = LineAt(scan, tag_start);
     bool self_closing = ReadAttributes(scan, node);
     if (node == nullptr) return;
+    // NOTE: entered once, under its final id: the automatic one or its last id attribute's.
+    // No other node is entered while a start tag is read, so the order of entries, which
+    // decides among equal ids, is the order of the start tags as ever
+    IdIndexInsert(node);
 
     if (scan.top < 0) scan.root = node;
     else NodeAppendChild(scan.open_elements[scan.top], node);
@@ -305,6 +328,21 @@ static Node *ScanMarkup(const char *text)
 //----------------------------------------------------------------------------------
 // Functions: loading
 //----------------------------------------------------------------------------------
+// Upper bound of the nodes a scan of `text` creates: its '<' bytes not followed by '/' or '!'
+static uint32_t StartTagBound(const char *text)
+{
+    // NOTE: every start tag the scan reads begins at such a byte; the ones inside comments,
+    // attribute values or tag names are counted too, so the bound may exceed the nodes. The
+    // loop has no branch, so the compiler turns it into vector compares over the buffer
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text);
+    size_t length = std::strlen(text);
+    uint32_t bound = 0;
+    for (size_t i = 0; i < length; i++) {
+        bound += static_cast<uint32_t>((bytes[i] == '<') & (bytes[i + 1] != '/') & (bytes[i + 1] != '!'));
+    }
+    return bound;
+}
+
 // Parses a layout file into a fresh tree; the root, or null when there is no document
 Node *LoadLayout(const char *path)
 {
@@ -314,6 +352,8 @@ Node *LoadLayout(const char *path)
 
     char *buffer = ReadFileBuffer(path);
     if (buffer == nullptr) return nullptr;
+    // A node holds one entry at a time, so with room for the bound the scan never grows the index
+    IdIndexReserve(StartTagBound(buffer));
     Node *root = (buffer[0] != '\0')? ScanMarkup(buffer) : nullptr;
     FreeFileBuffer(buffer);
     return root;

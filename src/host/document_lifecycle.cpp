@@ -21,7 +21,7 @@
 #include <cstdint>  // int32_t for the hover walk
 
 #include "document/arena.h"           // DocumentArenaFree
-#include "document/id_index.h"        // IdIndexRemoveSubtree, IdIndexClear
+#include "document/id_index.h"        // IdIndexRemoveSubtree, IdIndexRelease
 #include "document/markup_loader.h"   // LoadLayout, auto_id_counter
 #include "document/node.h"            // Node
 #include "document/style_sheet.h"     // LoadStyleSheet, ApplyStyleRules
@@ -157,7 +157,7 @@ void TeardownDocument()
         document_root = nullptr;
     }
     DocumentArenaFree();
-    IdIndexClear();
+    IdIndexRelease();
     auto_id_counter = 0;
     // run()'s argument texts die with the call
     document_source = {};

@@ -1,4 +1,5 @@
-// Id index: insert, lookup, duplicates, growth, long ids, cluster-keeping removal.
+// Id index: insert, lookup, duplicates, growth, long ids, cluster-keeping removal, the table kept
+// across clears and grown at most once per load.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,8 +59,8 @@ std::vector<std::string> IdsWithHomeOf(const std::string &id, int count)
 
 class IdIndexTest : public testing::Test {
 protected:
-    void SetUp() override { IdIndexClear(); }
-    void TearDown() override { IdIndexClear(); }
+    void SetUp() override { IdIndexRelease(); }
+    void TearDown() override { IdIndexRelease(); }
 };
 
 TEST_F(IdIndexTest, EmptyIdIsNeverEnteredNorFound)
@@ -159,22 +160,65 @@ TEST_F(IdIndexTest, GrowsBeforeHalfFullAndFindsEveryEntry)
     EXPECT_EQ(IdIndexLookup("missing"), nullptr);
 }
 
-TEST_F(IdIndexTest, ClearFreesTheGrownTable)
+// Slots that hold an entry
+uint32_t OccupiedSlots()
+{
+    uint32_t occupied = 0;
+    for (uint32_t i = 0; i < IdIndexCapacity(); i++) occupied += (IdIndexSlots()[i].node != nullptr)? 1 : 0;
+    return occupied;
+}
+
+TEST_F(IdIndexTest, ClearKeepsTheGrownTableEmptyAndReleaseFreesIt)
 {
     {
         EnteredNodes entered("id", static_cast<int>(ID_INDEX_INITIAL_CAPACITY));
-        ASSERT_GT(IdIndexCapacity(), ID_INDEX_INITIAL_CAPACITY);
+        uint32_t capacity = IdIndexCapacity();
+        const IdIndexSlot *slots = IdIndexSlots();
+        uint32_t growths = IdIndexGrowthCount();
+        ASSERT_GT(capacity, ID_INDEX_INITIAL_CAPACITY);
         IdIndexClear();
-        EXPECT_EQ(IdIndexCapacity(), 0u);
-        EXPECT_EQ(IdIndexSlots(), nullptr);
+        EXPECT_EQ(IdIndexCapacity(), capacity);
+        EXPECT_EQ(IdIndexSlots(), slots);
         EXPECT_EQ(IdIndexCount(), 0u);
+        EXPECT_EQ(OccupiedSlots(), 0u);
         EXPECT_EQ(IdIndexLookup(entered.ids[0].c_str()), nullptr);
+
+        EnteredNodes again("id", static_cast<int>(ID_INDEX_INITIAL_CAPACITY));  // fits: no new table
+        EXPECT_EQ(IdIndexSlots(), slots);
+        EXPECT_EQ(IdIndexGrowthCount(), growths);
+        EXPECT_EQ(again.FoundCount(), static_cast<int>(again.ids.size()));
     }
+    IdIndexRelease();
+    EXPECT_EQ(IdIndexCapacity(), 0u);
+    EXPECT_EQ(IdIndexSlots(), nullptr);
+    EXPECT_EQ(IdIndexCount(), 0u);
+    EXPECT_EQ(IdIndexGrowthCount(), 0u);
     Node a = {};
     a.id = "a";
     IdIndexInsert(&a);  // a fresh start at the first capacity
     EXPECT_EQ(IdIndexCapacity(), ID_INDEX_INITIAL_CAPACITY);
     EXPECT_EQ(IdIndexLookup("a"), &a);
+}
+
+TEST_F(IdIndexTest, ReserveGrowsOnceAndInsertStillGrowsPastIt)
+{
+    IdIndexReserve(0);
+    EXPECT_EQ(IdIndexCapacity(), 0u);  // nothing to hold: no memory taken
+    IdIndexReserve(10);
+    EXPECT_EQ(IdIndexCapacity(), ID_INDEX_INITIAL_CAPACITY);
+    IdIndexReserve(20000);
+    EXPECT_EQ(IdIndexCapacity(), 65536u);  // the smallest power of two above twice the entries
+    EXPECT_EQ(IdIndexGrowthCount(), 2u);
+    IdIndexReserve(100);  // a smaller reserve keeps the larger table
+    EXPECT_EQ(IdIndexCapacity(), 65536u);
+
+    EnteredNodes within("r", 20000);
+    EXPECT_EQ(IdIndexGrowthCount(), 2u);
+    EnteredNodes beyond("s", 20000);  // past the reserve the table doubles as before
+    EXPECT_EQ(IdIndexCapacity(), 131072u);
+    EXPECT_EQ(IdIndexGrowthCount(), 3u);
+    EXPECT_EQ(within.FoundCount(), 20000);
+    EXPECT_EQ(beyond.FoundCount(), 20000);
 }
 
 TEST(IdIndexDocument, RemoveSubtreeTakesOutDescendantsAndEmptiesChildLists)
@@ -328,18 +372,83 @@ TEST_F(IdIndexTest, DuplicatesAcrossTheTableEndKeepTheirOrderThroughGrowth)
         std::string candidate = Numbered("w", i);
         if (Home(candidate) == ID_INDEX_INITIAL_CAPACITY - 1) id = candidate;
     }
-    Node first = {}, second = {};
-    first.id = second.id = id.c_str();
-    IdIndexInsert(&first);
-    IdIndexInsert(&second);
-    ASSERT_EQ(SlotOf(&first), static_cast<int>(ID_INDEX_INITIAL_CAPACITY - 1));
-    ASSERT_EQ(SlotOf(&second), 0);
+    for (bool by_reserve : { false, true }) {
+        IdIndexRelease();
+        Node first = {}, second = {};
+        first.id = second.id = id.c_str();
+        IdIndexInsert(&first);
+        IdIndexInsert(&second);
+        ASSERT_EQ(SlotOf(&first), static_cast<int>(ID_INDEX_INITIAL_CAPACITY - 1));
+        ASSERT_EQ(SlotOf(&second), 0);
 
-    EnteredNodes fillers("f", static_cast<int>(ID_INDEX_INITIAL_CAPACITY)/2);
-    ASSERT_GT(IdIndexCapacity(), ID_INDEX_INITIAL_CAPACITY);
-    EXPECT_EQ(IdIndexLookup(id.c_str()), &first);
-    IdIndexRemoveNode(&first);
-    EXPECT_EQ(IdIndexLookup(id.c_str()), &second);
+        if (by_reserve) IdIndexReserve(ID_INDEX_INITIAL_CAPACITY);
+        EnteredNodes fillers("f", static_cast<int>(ID_INDEX_INITIAL_CAPACITY)/2);
+        ASSERT_GT(IdIndexCapacity(), ID_INDEX_INITIAL_CAPACITY) << by_reserve;
+        EXPECT_EQ(IdIndexLookup(id.c_str()), &first) << by_reserve;
+        IdIndexRemoveNode(&first);
+        EXPECT_EQ(IdIndexLookup(id.c_str()), &second) << by_reserve;
+    }
+}
+
+// The markup of a root "root" holding `count` texts with ids "<prefix>0", "<prefix>1", ...
+std::string IdMarkup(const char *prefix, int count)
+{
+    std::string markup = "<div id='root'>";
+    for (int i = 0; i < count; i++) markup += "<text id='" + Numbered(prefix, i) + "'>t</text>";
+    return markup + "</div>";
+}
+
+TEST(IdIndexDocument, LoadGrowsTheTableAtMostOnceAndReloadsKeepIt)
+{
+    IdIndexRelease();
+    TempFile large(IdMarkup("e", 20000), ".html");
+    Node *root = LoadLayout(large.path.c_str());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(IdIndexCapacity(), 65536u);  // above twice the 20,001 entries, reached in one step
+    EXPECT_EQ(IdIndexGrowthCount(), 1u);
+    const IdIndexSlot *slots = IdIndexSlots();
+
+    // Reloaded as the hot reload does, and once more without taking the ids out first
+    IdIndexRemoveSubtree(root);
+    root = LoadLayout(large.path.c_str());
+    ASSERT_NE(root, nullptr);
+    root = LoadLayout(large.path.c_str());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(IdIndexSlots(), slots);
+    EXPECT_EQ(IdIndexGrowthCount(), 1u);
+    EXPECT_EQ(IdIndexCount(), 20001u);
+    EXPECT_EQ(IdIndexLookup("e19999"), root->children[19999]);
+
+    // A larger document: one more growth, straight to its size
+    root = LoadLayoutText(IdMarkup("g", 40000));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(IdIndexCapacity(), 131072u);
+    EXPECT_EQ(IdIndexGrowthCount(), 2u);
+    IdIndexRelease();
+}
+
+TEST(IdIndexDocument, SmallLoadAfterALargeOneHoldsOnlyItsOwnEntries)
+{
+    IdIndexRelease();
+    ASSERT_NE(LoadLayoutText(IdMarkup("e", 20000)), nullptr);
+    uint32_t capacity = IdIndexCapacity();
+    for (bool removed_first : { false, true }) {
+        // The small document reuses some of the large one's ids for nodes of its own
+        Node *root = LoadLayoutText(IdMarkup("e", 10));
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(IdIndexCapacity(), capacity) << removed_first;
+        EXPECT_EQ(IdIndexCount(), 11u) << removed_first;
+        EXPECT_EQ(OccupiedSlots(), 11u) << removed_first;
+        EXPECT_EQ(IdIndexLookup("root"), root) << removed_first;
+        for (int i = 0; i < 10; i++) EXPECT_EQ(IdIndexLookup(Numbered("e", i).c_str()), root->children[i]) << i;
+        EXPECT_EQ(IdIndexLookup("e10"), nullptr) << removed_first;
+        EXPECT_EQ(IdIndexLookup("e19999"), nullptr) << removed_first;
+        // Next round: the large document again, its ids taken out before the small load
+        root = LoadLayoutText(IdMarkup("e", 20000));
+        ASSERT_NE(root, nullptr);
+        IdIndexRemoveSubtree(root);
+    }
+    IdIndexRelease();
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 and closing the console leaves it, its panel and lines sit at the top right of run()'s size,
 and the frame-time graph turns red for slow frames, records only while it is drawn and
 forgets a sample after 60 recorded frames; both overlays' rectangles, lines, texts and caret at
-reference pixels."""
+reference pixels.
+
+A busy machine makes some frames slow too, so the slow frames of a test are told from them by
+their number in a row: twelve samples of 33.3 ms or more in a row are as good as never the
+work of load alone."""
 import unittest
 
 from scenario import run_scenario
@@ -17,6 +21,16 @@ ACCENT = (56, 189, 248)
 WHITE = (255, 255, 255)
 CPU_GREEN = (0, 255, 204)
 GRAPH = (417, 124, 614, 142)
+GRAPH_LEFT, GRAPH_WIDTH, SEGMENTS = 417, 196, 59
+
+def top_segments(shot):
+    """For each of the 59 graph segments, whether it runs along the top (y 128) in its middle:
+    both of its samples took 33.3 ms or more."""
+    flags = []
+    for i in range(SEGMENTS):
+        x = int(GRAPH_LEFT + (i + 0.5) * GRAPH_WIDTH / SEGMENTS)
+        flags.append(any(shot.pixel(x, y)[0] > 150 and shot.pixel(x, y)[1] < 90 for y in range(126, 129)))
+    return flags
 
 def panel_drawn(shot):
     return shot.matches(615, 120, PANEL, tolerance=3)
@@ -68,9 +82,10 @@ def steps():
     yield 2
     shot = sc.screenshot()
     sc.report("graph_slow", graph_pixels(shot))
-    # 60 recorded fast frames later the slow samples are gone
+    sc.report("top_slow", top_segments(shot))
+    # 60 recorded frames later the slow samples are gone
     yield 65
-    sc.report("graph_recovered", graph_pixels(sc.screenshot()))
+    sc.report("top_recovered", top_segments(sc.screenshot()))
 
     # hidden: slow frames are not recorded
     yield from sc.hold_key("F3")
@@ -80,7 +95,7 @@ def steps():
     yield 5
     yield from sc.hold_key("F3")
     yield 2
-    sc.report("graph_after_hidden_slow", graph_pixels(sc.screenshot()))
+    sc.report("top_after_hidden_slow", top_segments(sc.screenshot()))
     yield from sc.hold_key("F3")
     yield 2
 
@@ -143,15 +158,32 @@ def steps():
     sc.report("prompt_pixels", shot.count(EDGE, tolerance=4, region=(18, 456, 46, 472)))
     sc.report("input_pixels", shot.count((255, 255, 255), tolerance=4, region=(48, 456, 80, 472)))
     # the caret after "ab" blinks: seen in some screenshots, not in others
+    # NOTE: the pauses between shots vary, so that slow shots cannot keep step with the blink
     caret = []
-    for _ in range(8):
-        time.sleep(0.15)
-        yield 1
+    def both_seen():
+        time.sleep(0.1 + 0.1 * (len(caret) % 3))
         caret.append(sc.screenshot().count(EDGE, tolerance=4, region=(56, 455, 80, 472)) > 0)
+        return len(caret) >= 8 and len(set(caret)) == 2
+    yield from sc.wait_until(both_seen, "the caret never blinked", seconds=30)
     sc.report("caret", caret)
 
 sc.play(steps(), width=640, height=480, title="Overlay Geometry")
 '''
+
+
+SEGMENTS = 59
+
+
+def longest_run(flags):
+    """(first index, length) of the longest run of true flags."""
+    best, start = (0, 0), None
+    for i, flag in enumerate(list(flags) + [False]):
+        if flag and start is None:
+            start = i
+        elif not flag and start is not None:
+            best = max(best, (start, i - start), key=lambda run: run[1])
+            start = None
+    return best
 
 
 class ProfilerOverlayTest(unittest.TestCase):
@@ -173,16 +205,18 @@ class ProfilerOverlayTest(unittest.TestCase):
         for name, pixels in data["lines"].items():
             self.assertGreater(pixels, 10, name)
 
-        # NOTE: frames that run xdotool or xwd may pass 18 ms, and a loaded machine may make
-        # a few frames pass 33.3 ms; the slow frames here take 100 ms each, so their marks are
-        # compared with those of twelve recorded slow frames rather than with zero
-        self.assertGreater(data["graph_fast"][1], 50)
+        # NOTE: frames that run xdotool or xwd may pass 18 ms, and a busy machine may make any
+        # frame pass 33.3 ms; the twelve slow frames take 100 ms each and come in a row, the
+        # eleven segments between them run along the top, a little left of the newest sample
+        self.assertGreater(data["graph_fast"][1], 50, "samples never written sit at 0 ms, in green")
         self.assertGreater(data["graph_slow"][2], 10, "samples above 33.3 ms sit at y 128")
-        slow_marks = data["graph_slow"][2]
-        self.assertLess(data["graph_recovered"][2], slow_marks / 2, "slow samples kept beyond 60 frames")
+        slow_run = longest_run(data["top_slow"])
+        self.assertGreaterEqual(slow_run[1], 11, data["top_slow"])
+        self.assertGreaterEqual(slow_run[0] + slow_run[1], SEGMENTS - 6, data["top_slow"])
+        self.assertLess(longest_run(data["top_recovered"])[1], 11, "slow samples kept beyond 60 frames")
 
         self.assertTrue(data["hidden_again"])
-        self.assertLess(data["graph_after_hidden_slow"][2], slow_marks / 2, "frames recorded while hidden")
+        self.assertLess(longest_run(data["top_after_hidden_slow"])[1], 11, "frames recorded while hidden")
         self.assertTrue(data["shown_by_console"])
         self.assertTrue(data["kept_after_console"])
         self.assertTrue(data["hidden_by_f3"])

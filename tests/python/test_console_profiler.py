@@ -4,9 +4,10 @@ and the frame-time graph turns red for slow frames, records only while it is dra
 forgets a sample after 60 recorded frames; both overlays' rectangles, lines, texts and caret at
 reference pixels.
 
-A busy machine makes some frames slow too, so the slow frames of a test are told from them by
-their number in a row: twelve samples of 33.3 ms or more in a row are as good as never the
-work of load alone."""
+A busy machine can make any frame slow, but none faster than the 60 fps cap: every recorded
+sample sits at 16.7 ms or above, and only the samples never written sit at 0 ms. The ring is
+therefore followed through those: their number falls by one per recorded frame, stays while
+the profiler is hidden, and reaches none 60 recorded frames after the first."""
 import unittest
 
 from scenario import run_scenario
@@ -23,14 +24,25 @@ CPU_GREEN = (0, 255, 204)
 GRAPH = (417, 124, 614, 142)
 GRAPH_LEFT, GRAPH_WIDTH, SEGMENTS = 417, 196, 59
 
-def top_segments(shot):
-    """For each of the 59 graph segments, whether it runs along the top (y 128) in its middle:
-    both of its samples took 33.3 ms or more."""
+def segments_at(shot, rows, red):
+    """For each of the 59 graph segments, whether its middle is drawn in the given rows, red
+    or green: along the top (y 128) both of its samples took 33.3 ms or more; along the
+    bottom (y 140) both are samples never written."""
     flags = []
     for i in range(SEGMENTS):
         x = int(GRAPH_LEFT + (i + 0.5) * GRAPH_WIDTH / SEGMENTS)
-        flags.append(any(shot.pixel(x, y)[0] > 150 and shot.pixel(x, y)[1] < 90 for y in range(126, 129)))
+        pixels = [shot.pixel(x, y) for y in rows]
+        if red:
+            flags.append(any(r > 150 and g < 90 for r, g, _ in pixels))
+        else:
+            flags.append(any(g > 120 and r < 60 for r, g, _ in pixels))
     return flags
+
+def top_segments(shot):
+    return segments_at(shot, range(126, 129), red=True)
+
+def unwritten_segments(shot):
+    return sum(segments_at(shot, range(139, 142), red=False))
 
 def panel_drawn(shot):
     return shot.matches(615, 120, PANEL, tolerance=3)
@@ -76,6 +88,8 @@ def steps():
         "nodes": band(shot, WHITE, 111, 11),
     })
     sc.report("graph_fast", graph_pixels(shot))
+    unwritten = [unwritten_segments(shot)]
+    frames = [sc.frame]
 
     # slow frames make red segments at the top of the graph
     yield from slow_frames(12)
@@ -83,19 +97,26 @@ def steps():
     shot = sc.screenshot()
     sc.report("graph_slow", graph_pixels(shot))
     sc.report("top_slow", top_segments(shot))
-    # 60 recorded frames later the slow samples are gone
-    yield 65
-    sc.report("top_recovered", top_segments(sc.screenshot()))
+    unwritten.append(unwritten_segments(shot))
+    frames.append(sc.frame)
 
-    # hidden: slow frames are not recorded
+    # hidden: 70 frames, slow ones among them, are not recorded
     yield from sc.hold_key("F3")
     yield 2
     sc.report("hidden_again", not panel_drawn(sc.screenshot()))
     yield from slow_frames(12)
-    yield 5
+    yield 58
     yield from sc.hold_key("F3")
     yield 2
-    sc.report("top_after_hidden_slow", top_segments(sc.screenshot()))
+    shot = sc.screenshot()
+    sc.report("top_after_hidden", top_segments(shot))
+    unwritten.append(unwritten_segments(shot))
+
+    # 60 recorded frames after the first, no sample is left unwritten
+    yield 65
+    unwritten.append(unwritten_segments(sc.screenshot()))
+    sc.report("unwritten", unwritten)
+    sc.report("recorded_frames", frames[1] - frames[0])
     yield from sc.hold_key("F3")
     yield 2
 
@@ -213,10 +234,21 @@ class ProfilerOverlayTest(unittest.TestCase):
         slow_run = longest_run(data["top_slow"])
         self.assertGreaterEqual(slow_run[1], 11, data["top_slow"])
         self.assertGreaterEqual(slow_run[0] + slow_run[1], SEGMENTS - 6, data["top_slow"])
-        self.assertLess(longest_run(data["top_recovered"])[1], 11, "slow samples kept beyond 60 frames")
 
+        # Each recorded frame writes over the oldest sample: the segments between unwritten
+        # samples go one by one, for the frames between two shots
+        shown, after_slow, after_hidden, recovered = data["unwritten"]
+        self.assertGreater(shown, 45, data["unwritten"])
+        self.assertEqual(shown - after_slow, data["recorded_frames"], data["unwritten"])
+        # Hidden for 70 frames: only the few frames shown around the toggles were recorded,
+        # and the slow samples moved left by as many
         self.assertTrue(data["hidden_again"])
-        self.assertLess(longest_run(data["top_after_hidden_slow"])[1], 11, "frames recorded while hidden")
+        self.assertIn(after_slow - after_hidden, range(1, 10), data["unwritten"])
+        hidden_run = longest_run(data["top_after_hidden"])
+        self.assertGreaterEqual(hidden_run[1], 11, data["top_after_hidden"])
+        self.assertEqual(slow_run[0] - hidden_run[0], after_slow - after_hidden, data["top_after_hidden"])
+        # The ring holds 60 samples
+        self.assertEqual(recovered, 0, "samples never written kept beyond 60 recorded frames")
         self.assertTrue(data["shown_by_console"])
         self.assertTrue(data["kept_after_console"])
         self.assertTrue(data["hidden_by_f3"])

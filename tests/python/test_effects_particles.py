@@ -8,14 +8,14 @@ import unittest
 
 from scenario import run_scenario
 
-# The first particle after module load: its launch speed factor (speed 3 px per 1/60 s) and
-# life; it flies left at about 79 px/s, so it stays in the window for about ten seconds
-FIRST_SPEED = 3
-FIRST_LIFE = 10.0
-# Its fade over the flight that is measured: 3 s of its life, 76 of 255 alpha levels
+# The first particle after module load: its launch speed factor (speed 2 px per 1/60 s) and
+# life; it flies left at about 52 px/s, so it stays in the window for about fifteen seconds
+FIRST_SPEED = 2
+FIRST_LIFE = 20.0
+# Its fade over the flight that is measured: 6 s of its life, 76 of 255 alpha levels
 FIRST_FADE = 76
 # The particles that fade in place: the shorter life, and twice it
-SHORT_LIFE = 3.0
+SHORT_LIFE = 6.0
 
 # One window, three bursts: a moving one (the first after load), a still one that fades, and
 # one with no life that must never show.
@@ -37,7 +37,7 @@ def red_square(shot):
 def steps():
     # NOTE: the first particle ages through the start-up of run(), which takes seconds on a
     # busy machine; its life and slow flight keep it in the window and visible for long
-    # after that, and the second shot waits for its own clock, the fade, to have run 3 s
+    # after that, and the second shot waits for its own clock, the fade, to have run 6 s
     yield 3
     first = red_square(sc.screenshot())
     sc.check(first is not None, "the first particle is not in the window")
@@ -96,7 +96,7 @@ class ParticleBurstTest(unittest.TestCase):
         cls.data = cls.result.data
 
     def test_first_burst_after_load_flies_left_and_slightly_down(self):
-        # First particle: angle 3.067711 rad, speed 0.437927 * 3 px per 1/60 s, size 3.799214
+        # First particle: angle 3.067711 rad, speed 0.437927 * 2 px per 1/60 s, size 3.799214
         self.assertEqual(self.data["spawn"], "None")
         first, second = self.data["moving_1"], self.data["moving_2"]
         self.assertIsNotNone(first)
@@ -106,9 +106,9 @@ class ParticleBurstTest(unittest.TestCase):
         self.assertAlmostEqual(dy / dx, -0.0741, delta=0.02)   # tan(3.067711)
         # The fade tells the time the particle flew: alpha falls by 255 over its life
         seconds = (first[4] - second[4]) / 255 * FIRST_LIFE
-        self.assertGreater(seconds, 2.5)
-        speed = -dx / seconds  # px per second along x: 0.437927 * 3 * 60 * cos(3.067711)
-        self.assertAlmostEqual(speed, 78.61, delta=78.61 * 0.06)
+        self.assertGreater(seconds, 5.5)
+        speed = -dx / seconds  # px per second along x: 0.437927 * 2 * 60 * cos(3.067711)
+        self.assertAlmostEqual(speed, 52.41, delta=52.41 * 0.06)
 
     def test_first_particle_is_a_square_of_size_3_8(self):
         for key in ("moving_1", "moving_2"):
@@ -122,7 +122,8 @@ class ParticleBurstTest(unittest.TestCase):
         self.assertEqual(values, sorted(values, reverse=True))
         # Least-squares line through the visible part of each particle against its age: from
         # 255 at the spawn (the spawn colour's alpha 128 is not used) to 0 at the end of its life.
-        # NOTE: a busy machine may take a second per sample; the shorter life gives it three
+        # NOTE: a busy machine may take more than two seconds per sample; the shorter life
+        # gives it two at least
         for column, life in ((1, SHORT_LIFE), (2, 2 * SHORT_LIFE)):
             points = [(sample[0], sample[column]) for sample in fade if 10 < sample[column] < 245]
             n = len(points)

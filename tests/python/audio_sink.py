@@ -3,7 +3,8 @@
 ALSA's `file` plugin over the `null` slave is not paced: the device would write as fast as the
 disk takes it. This reader consumes the stream no faster than the byte rate of its WAV header,
 so the audio device runs in real time, and stores what it read as a WAV file. It writes
-OUTPUT.done when the stream has ended and the file is complete.
+OUTPUT.started once it reads the stream (until then the device waits), and OUTPUT.done when
+the stream has ended and the file is complete.
 
 Usage: audio_sink.py OUTPUT
 """
@@ -49,6 +50,7 @@ def main():
     stream = sys.stdin.buffer
     fmt, byte_rate = read_header(stream)
     data = bytearray()
+    open(output + ".started", "w").close()
     if fmt:
         start = time.monotonic()
         while True:

@@ -27,11 +27,20 @@ The test side::
     capture = result.audio()       # what the audio device played (Capture), or None
 
 The script side: `play(generator, **run_arguments)` registers a tick callback that resumes the
-generator once per frame: `yield` waits one frame, `yield n` waits n frames, and `yield from
-wait(seconds)` lets frames pass for that much wall time (sound plays in real time). When the
-generator ends, Escape closes the window; an exception inside it (a failed `check` too) is
-recorded and makes the script exit with status 1 after `run()` returns. `report(key, value)` stores a JSON
+generator once per frame: `yield` waits one frame, `yield n` waits n frames, `yield from
+wait(seconds)` lets frames pass for that much wall time (sound plays in real time), and `yield
+from wait_until(condition)` lets frames pass until the condition holds. When the generator
+ends, Escape closes the window; an exception inside it (a failed `check` too) is recorded and
+makes the script exit with status 1 after `run()` returns. `report(key, value)` stores a JSON
 value for the test. The script's working directory holds the files given to `run_scenario`.
+A script that calls `_tavlin.run()` itself registers `tick` and calls `prepare_run(generator)`
+before each run (`play` does both), and `finish()` at the end.
+
+The machine may be busy: a frame, a screenshot or the start of run() can take a second.
+Scripts therefore wait for what they need to see (`wait_until`, `wait`) wherever wall time
+matters, and count frames only where frames are what matters. With audio captured, the
+generator starts once the capture is under way, so that a sound played from the first step
+lands where it was played.
 
 Input goes through xdotool (real X events); screenshots through xwd (the window's own pixels).
 A key pressed and released inside one frame is missed by raylib's IsKeyPressed: use
@@ -53,6 +62,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 RESULT_FILE = "scenario_result.json"
 CAPTURE_FILE = "capture.wav"
 SCREEN = "1280x1024x24"
+CAPTURE_ENVIRONMENT = "TAVLIN_SCENARIO_CAPTURE"  # tells the script where the capture goes
+# Generous deadlines in seconds for what a busy machine makes slow
+WINDOW_SEARCH_SECONDS = 30
+CAPTURE_START_SECONDS = 60
+CAPTURE_END_SECONDS = 60
+WAIT_UNTIL_SECONDS = 60
 
 
 class ScenarioFailure(AssertionError):
@@ -90,17 +105,19 @@ class ScenarioResult:
         return Capture.from_bytes(self.capture_bytes) if self.capture_bytes else None
 
 
+# NOTE: the sink is a plain interpreter: a sanitizer runtime preloaded for the engine would
+# only slow its start, and the audio device waits for it
 ALSA_TEMPLATE = """</usr/share/alsa/alsa.conf>
 pcm.!default {
     type file
     slave.pcm "null"
-    file "|exec %(python)s %(sink)s %(output)s"
+    file "|exec env -u LD_PRELOAD -u ASAN_OPTIONS %(python)s %(sink)s %(output)s"
     format "wav"
 }
 """
 
 
-def run_scenario(script, files=None, argv=(), timeout=120, audio=True, keep=False):
+def run_scenario(script, files=None, argv=(), timeout=300, audio=True, keep=False):
     """Runs a scenario script in its own process under xvfb-run; returns a ScenarioResult.
 
     files: {relative path: str or bytes} written into the script's working directory.
@@ -129,12 +146,16 @@ def run_scenario(script, files=None, argv=(), timeout=120, audio=True, keep=Fals
                                            "sink": os.path.join(HERE, "audio_sink.py"),
                                            "output": capture})
             env["ALSA_CONFIG_PATH"] = conf
+            env[CAPTURE_ENVIRONMENT] = capture
         else:
             env.pop("ALSA_CONFIG_PATH", None)
+            env.pop(CAPTURE_ENVIRONMENT, None)
 
         # NOTE: a random first display number keeps parallel xvfb-run -a calls from racing;
-        # -noreset keeps the server up between two run() calls of one script
-        command = ["xvfb-run", "-a", "-n", str(random.randint(100, 30000)), "-s", "-screen 0 " + SCREEN + " -noreset",
+        # -noreset keeps the server up between two run() calls of one script; -r turns the
+        # server's key repeat off, which would type a held key again once a slow frame outlasts
+        # the repeat delay
+        command = ["xvfb-run", "-a", "-n", str(random.randint(100, 30000)), "-s", "-screen 0 " + SCREEN + " -noreset -r",
                    sys.executable, script_path, *argv]
         try:
             proc = subprocess.run(command, cwd=workdir, env=env, capture_output=True, text=True,
@@ -152,7 +173,7 @@ def run_scenario(script, files=None, argv=(), timeout=120, audio=True, keep=Fals
                 data = json.load(f)
         capture_bytes = None
         if audio:
-            deadline = time.monotonic() + 5
+            deadline = time.monotonic() + CAPTURE_END_SECONDS
             while not os.path.exists(capture + ".done") and time.monotonic() < deadline:
                 time.sleep(0.05)
             if os.path.exists(capture + ".done"):
@@ -219,6 +240,22 @@ class Capture:
         last = len(s) - 1 - next(i for i, v in enumerate(reversed(s)) if abs(v) > threshold)
         return first / self.rate, last / self.rate
 
+    def sound_runs(self, channel=0, threshold=0.005, gap=0.05):
+        """(start, end) seconds of the runs where |sample| exceeds threshold, split at quiet
+        stretches longer than gap seconds."""
+        runs, start, last = [], None, None
+        for i, v in enumerate(self.samples[channel]):
+            if abs(v) > threshold:
+                if start is None:
+                    start = i
+                elif i - last > gap * self.rate:
+                    runs.append((start / self.rate, last / self.rate))
+                    start = i
+                last = i
+        if start is not None:
+            runs.append((start / self.rate, last / self.rate))
+        return runs
+
     def rms(self, start, end, channel=0):
         s = self.samples[channel][int(start * self.rate):int(end * self.rate)]
         return (sum(v * v for v in s) / len(s)) ** 0.5 if s else 0.0
@@ -236,11 +273,14 @@ class Capture:
 # Script side (runs inside the engine's process)
 # ------------------------------------------------------------------------------------------
 
+DEFAULT_MAX_FRAMES = 1800  # a scenario still running after this many frames has lost its way
+
 data = {}
-frame = 0          # frames seen by the tick callback so far
+frame = 0          # frames seen by the tick callback in this run so far (read only)
 _result_path = os.path.abspath(RESULT_FILE)  # the script's first directory, even after a chdir
+_capture_path = os.environ.get(CAPTURE_ENVIRONMENT)
 _window = None
-_state = {"wait": 0, "done": False, "generator": None, "max_frames": 0}
+_state = {"wait": 0, "done": False, "generator": None, "max_frames": 0, "capture_waited": False}
 
 
 def report(key, value):
@@ -263,10 +303,11 @@ def window_id():
     global _window
     if _window is None:
         found = ""
-        for _ in range(50):
+        deadline = time.monotonic() + WINDOW_SEARCH_SECONDS
+        while True:
             found = subprocess.run(["xdotool", "search", "--pid", str(os.getpid())],
                                    capture_output=True, text=True).stdout.split()
-            if found:
+            if found or time.monotonic() > deadline:
                 break
             time.sleep(0.05)
         check(found, "engine window not found")
@@ -313,6 +354,18 @@ def wait(seconds):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         yield 1
+
+
+def wait_until(condition, message="condition never held", seconds=WAIT_UNTIL_SECONDS):
+    """Generator: lets frames pass until condition() is true; fails after `seconds` of wall time."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        check(time.monotonic() < deadline, "%s within %s s" % (message, seconds))
+        yield 1
+
+
+def _capture_started():
+    return _capture_path is None or os.path.exists(_capture_path + ".started")
 
 
 def press_escape():
@@ -372,7 +425,8 @@ def screenshot():
     return Screenshot(raw)
 
 
-def _tick():
+def tick():
+    """The tick callback that steps the generator given to prepare_run, one step per frame."""
     global frame
     frame += 1
     if _state["done"]:
@@ -384,6 +438,13 @@ def _tick():
     try:
         if frame > _state["max_frames"]:
             raise ScenarioFailure("scenario still running after %d frames" % _state["max_frames"])
+        if not _state["capture_waited"]:
+            # NOTE: the audio device plays nothing until the sink reads, and sounds started
+            # before then would pile up at its first period
+            if not _capture_started():
+                check(time.monotonic() < _state["capture_deadline"], "the audio capture never started")
+                return
+            _state["capture_waited"] = True
         step = next(_state["generator"])
         _state["wait"] = 1 if step is None else int(step)
     except StopIteration:
@@ -395,12 +456,20 @@ def _tick():
         press_escape()
 
 
-def play(generator, max_frames=1800, **run_arguments):
+def prepare_run(generator, max_frames=DEFAULT_MAX_FRAMES):
+    """Readies tick for one more run() that steps generator: frame count, window and state anew."""
+    global frame, _window
+    frame = 0
+    _window = None  # a new run() opens a new window
+    _state.update(wait=0, done=False, generator=generator, max_frames=max_frames, capture_waited=False,
+                  capture_deadline=time.monotonic() + CAPTURE_START_SECONDS)
+
+
+def play(generator, max_frames=DEFAULT_MAX_FRAMES, **run_arguments):
     """Runs the engine with a tick callback that steps the generator; exits 1 on a failure."""
     import _tavlin
-    _state["generator"] = generator
-    _state["max_frames"] = max_frames
-    _tavlin.register_tick_callback(_tick)
+    prepare_run(generator, max_frames)
+    _tavlin.register_tick_callback(tick)
     try:
         data["run_result"] = repr(_tavlin.run(**run_arguments))
     except BaseException:

@@ -50,7 +50,7 @@ def steps():
         yield 1
         boxes.append(green_box(sc.screenshot()))
     sc.report("shaken_boxes", boxes)
-    yield 40                                       # two camera nodes: the shake lasts 0.2 s
+    yield from sc.wait(0.5)                        # the shake runs by frame times: 0.4 s at most
     sc.report("settled_boxes", [green_box(sc.screenshot()) for _ in range(1)])
     yield 1
     sc.report("settled_boxes_next", green_box(sc.screenshot()))

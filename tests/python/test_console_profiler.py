@@ -2,7 +2,12 @@
 and closing the console leaves it, its panel and lines sit at the top right of run()'s size,
 and the frame-time graph turns red for slow frames, records only while it is drawn and
 forgets a sample after 60 recorded frames; both overlays' rectangles, lines, texts and caret at
-reference pixels."""
+reference pixels.
+
+A busy machine can make any frame slow, but none faster than the 60 fps cap: every recorded
+sample sits at 16.7 ms or above, and only the samples never written sit at 0 ms. The ring is
+therefore followed through those: their number falls by one per recorded frame, stays while
+the profiler is hidden, and reaches none 60 recorded frames after the first."""
 import unittest
 
 from scenario import run_scenario
@@ -17,6 +22,27 @@ ACCENT = (56, 189, 248)
 WHITE = (255, 255, 255)
 CPU_GREEN = (0, 255, 204)
 GRAPH = (417, 124, 614, 142)
+GRAPH_LEFT, GRAPH_WIDTH, SEGMENTS = 417, 196, 59
+
+def segments_at(shot, rows, red):
+    """For each of the 59 graph segments, whether its middle is drawn in the given rows, red
+    or green: along the top (y 128) both of its samples took 33.3 ms or more; along the
+    bottom (y 140) both are samples never written."""
+    flags = []
+    for i in range(SEGMENTS):
+        x = int(GRAPH_LEFT + (i + 0.5) * GRAPH_WIDTH / SEGMENTS)
+        pixels = [shot.pixel(x, y) for y in rows]
+        if red:
+            flags.append(any(r > 150 and g < 90 for r, g, _ in pixels))
+        else:
+            flags.append(any(g > 120 and r < 60 for r, g, _ in pixels))
+    return flags
+
+def top_segments(shot):
+    return segments_at(shot, range(126, 129), red=True)
+
+def unwritten_segments(shot):
+    return sum(segments_at(shot, range(139, 142), red=False))
 
 def panel_drawn(shot):
     return shot.matches(615, 120, PANEL, tolerance=3)
@@ -62,25 +88,35 @@ def steps():
         "nodes": band(shot, WHITE, 111, 11),
     })
     sc.report("graph_fast", graph_pixels(shot))
+    unwritten = [unwritten_segments(shot)]
+    frames = [sc.frame]
 
     # slow frames make red segments at the top of the graph
     yield from slow_frames(12)
     yield 2
     shot = sc.screenshot()
     sc.report("graph_slow", graph_pixels(shot))
-    # 60 recorded fast frames later the slow samples are gone
-    yield 65
-    sc.report("graph_recovered", graph_pixels(sc.screenshot()))
+    sc.report("top_slow", top_segments(shot))
+    unwritten.append(unwritten_segments(shot))
+    frames.append(sc.frame)
 
-    # hidden: slow frames are not recorded
+    # hidden: 70 frames, slow ones among them, are not recorded
     yield from sc.hold_key("F3")
     yield 2
     sc.report("hidden_again", not panel_drawn(sc.screenshot()))
     yield from slow_frames(12)
-    yield 5
+    yield 58
     yield from sc.hold_key("F3")
     yield 2
-    sc.report("graph_after_hidden_slow", graph_pixels(sc.screenshot()))
+    shot = sc.screenshot()
+    sc.report("top_after_hidden", top_segments(shot))
+    unwritten.append(unwritten_segments(shot))
+
+    # 60 recorded frames after the first, no sample is left unwritten
+    yield 65
+    unwritten.append(unwritten_segments(sc.screenshot()))
+    sc.report("unwritten", unwritten)
+    sc.report("recorded_frames", frames[1] - frames[0])
     yield from sc.hold_key("F3")
     yield 2
 
@@ -143,15 +179,32 @@ def steps():
     sc.report("prompt_pixels", shot.count(EDGE, tolerance=4, region=(18, 456, 46, 472)))
     sc.report("input_pixels", shot.count((255, 255, 255), tolerance=4, region=(48, 456, 80, 472)))
     # the caret after "ab" blinks: seen in some screenshots, not in others
+    # NOTE: the pauses between shots vary, so that slow shots cannot keep step with the blink
     caret = []
-    for _ in range(8):
-        time.sleep(0.15)
-        yield 1
+    def both_seen():
+        time.sleep(0.1 + 0.1 * (len(caret) % 3))
         caret.append(sc.screenshot().count(EDGE, tolerance=4, region=(56, 455, 80, 472)) > 0)
+        return len(caret) >= 8 and len(set(caret)) == 2
+    yield from sc.wait_until(both_seen, "the caret never blinked", seconds=30)
     sc.report("caret", caret)
 
 sc.play(steps(), width=640, height=480, title="Overlay Geometry")
 '''
+
+
+SEGMENTS = 59
+
+
+def longest_run(flags):
+    """(first index, length) of the longest run of true flags."""
+    best, start = (0, 0), None
+    for i, flag in enumerate(list(flags) + [False]):
+        if flag and start is None:
+            start = i
+        elif not flag and start is not None:
+            best = max(best, (start, i - start), key=lambda run: run[1])
+            start = None
+    return best
 
 
 class ProfilerOverlayTest(unittest.TestCase):
@@ -173,16 +226,29 @@ class ProfilerOverlayTest(unittest.TestCase):
         for name, pixels in data["lines"].items():
             self.assertGreater(pixels, 10, name)
 
-        # NOTE: frames that run xdotool or xwd may pass 18 ms, and a loaded machine may make
-        # a few frames pass 33.3 ms; the slow frames here take 100 ms each, so their marks are
-        # compared with those of twelve recorded slow frames rather than with zero
-        self.assertGreater(data["graph_fast"][1], 50)
+        # NOTE: frames that run xdotool or xwd may pass 18 ms, and a busy machine may make any
+        # frame pass 33.3 ms; the twelve slow frames take 100 ms each and come in a row, the
+        # eleven segments between them run along the top, a little left of the newest sample
+        self.assertGreater(data["graph_fast"][1], 50, "samples never written sit at 0 ms, in green")
         self.assertGreater(data["graph_slow"][2], 10, "samples above 33.3 ms sit at y 128")
-        slow_marks = data["graph_slow"][2]
-        self.assertLess(data["graph_recovered"][2], slow_marks / 2, "slow samples kept beyond 60 frames")
+        slow_run = longest_run(data["top_slow"])
+        self.assertGreaterEqual(slow_run[1], 11, data["top_slow"])
+        self.assertGreaterEqual(slow_run[0] + slow_run[1], SEGMENTS - 6, data["top_slow"])
 
+        # Each recorded frame writes over the oldest sample: the segments between unwritten
+        # samples go one by one, for the frames between two shots
+        shown, after_slow, after_hidden, recovered = data["unwritten"]
+        self.assertGreater(shown, 45, data["unwritten"])
+        self.assertEqual(shown - after_slow, data["recorded_frames"], data["unwritten"])
+        # Hidden for 70 frames: only the few frames shown around the toggles were recorded,
+        # and the slow samples moved left by as many
         self.assertTrue(data["hidden_again"])
-        self.assertLess(data["graph_after_hidden_slow"][2], slow_marks / 2, "frames recorded while hidden")
+        self.assertIn(after_slow - after_hidden, range(1, 10), data["unwritten"])
+        hidden_run = longest_run(data["top_after_hidden"])
+        self.assertGreaterEqual(hidden_run[1], 11, data["top_after_hidden"])
+        self.assertEqual(slow_run[0] - hidden_run[0], after_slow - after_hidden, data["top_after_hidden"])
+        # The ring holds 60 samples
+        self.assertEqual(recovered, 0, "samples never written kept beyond 60 recorded frames")
         self.assertTrue(data["shown_by_console"])
         self.assertTrue(data["kept_after_console"])
         self.assertTrue(data["hidden_by_f3"])

@@ -37,8 +37,6 @@ def steps():
 
 sc.play(steps(), layout="layout.html", style="styles.css", width=200, height=40)
 print("SECOND RUN")
-sc.frame = 0
-sc._state.update(done=False, wait=0)
 
 def second():
     yield 3

@@ -31,7 +31,7 @@ SCRIPT = """
 import scenario as sc
 
 def steps():
-    yield 150                      # 2.5 seconds of frames
+    yield from sc.wait(2.5)
 
 sc.play(steps(), layout="layout.html", style="styles.css", width=100, height=100)
 """
@@ -49,14 +49,24 @@ def play_layout(layout):
     return capture
 
 
+# NOTE: a frame slower than the music's buffers last leaves a gap of silence in it, so the
+# tone is measured within runs of sound and its length is the sum of theirs
+def tone_runs(capture):
+    return capture.sound_runs(threshold=0.02, gap=0.01)
+
+
+def heard_seconds(runs):
+    return sum(end - start for start, end in runs)
+
+
 class AudioNodeMusicTest(unittest.TestCase):
     def test_autoplay_without_loop_plays_once(self):
         capture = play_layout('<div><audio src="low.wav" autoplay/></div>')
-        span = capture.active_span(threshold=0.02)
-        self.assertIsNotNone(span)
-        self.assertLess(span[1] - span[0], 0.8)  # 0.4 s of tone, within the device's periods
-        start = span[0] + 0.1
-        self.assertAlmostEqual(capture.frequency(start, start + 0.2), 440, delta=15)
+        runs = tone_runs(capture)
+        self.assertTrue(runs)
+        self.assertLess(heard_seconds(runs), 0.6, runs)  # 0.4 s of tone; a second play makes 0.8
+        start, end = max(runs, key=lambda run: run[1] - run[0])
+        self.assertAlmostEqual(capture.frequency(start + 0.02, end - 0.02), 440, delta=15)
 
     def test_looping_music_repeats_even_in_a_hidden_node(self):
         capture = play_layout("""
@@ -68,9 +78,11 @@ class AudioNodeMusicTest(unittest.TestCase):
         self.assertIsNotNone(span)
         self.assertGreater(span[1] - span[0], 1.5)
         # only the autoplay node sounds: 440 Hz throughout
-        for start in (span[0] + 0.2, span[0] + 1.0):
+        runs = [run for run in tone_runs(capture) if run[1] - run[0] >= 0.25]
+        self.assertGreater(heard_seconds(runs), 1.0, runs)
+        for start, end in runs:
             with self.subTest(start=start):
-                self.assertAlmostEqual(capture.frequency(start, start + 0.2), 440, delta=15)
+                self.assertAlmostEqual(capture.frequency(start + 0.02, end - 0.02), 440, delta=15)
 
 
 if __name__ == "__main__":

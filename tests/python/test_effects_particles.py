@@ -8,10 +8,21 @@ import unittest
 
 from scenario import run_scenario
 
+# The first particle after module load: its launch speed factor (speed 2 px per 1/60 s) and
+# life; it flies left at about 52 px/s, so it stays in the window for about fifteen seconds
+FIRST_SPEED = 2
+FIRST_LIFE = 20.0
+# Its fade over the flight that is measured: 6 s of its life, 76 of 255 alpha levels
+FIRST_FADE = 76
+# The particles that fade in place: the shorter life, and twice it
+SHORT_LIFE = 6.0
+
 # One window, three bursts: a moving one (the first after load), a still one that fades, and
 # one with no life that must never show.
 BURSTS_SCRIPT = '''
 import time, _tavlin, scenario as sc
+
+FIRST_SPEED, FIRST_LIFE, FIRST_FADE, SHORT_LIFE = %r
 
 def red_square(shot):
     # Reddish pixels left of the spawn point, where the first particle flies, and the
@@ -24,15 +35,19 @@ def red_square(shot):
     return [left, top, right, bottom, red]
 
 def steps():
-    # NOTE: the first particle ages through the start-up of run(), which is long on a busy
-    # machine; it is shot soon after, and both shots are read once taken, so that it is still
-    # in the window (spawned near its right edge) and still visible at the second one
+    # NOTE: the first particle ages through the start-up of run(), which takes seconds on a
+    # busy machine; its life and slow flight keep it in the window and visible for long
+    # after that, and the second shot waits for its own clock, the fade, to have run 6 s
     yield 3
-    first = sc.screenshot()
-    yield from sc.wait(0.3)
-    second = sc.screenshot()
-    sc.report("moving_1", red_square(first))
-    sc.report("moving_2", red_square(second))
+    first = red_square(sc.screenshot())
+    sc.check(first is not None, "the first particle is not in the window")
+    second = [None]
+    def flown():
+        second[0] = red_square(sc.screenshot())
+        return second[0] is not None and first[4] - second[0][4] >= FIRST_FADE
+    yield from sc.wait_until(flown, "the first particle never faded by %%d" %% FIRST_FADE)
+    sc.report("moving_1", first)
+    sc.report("moving_2", second[0])
 
     # NOTE: particles age by the engine's frame times, each the wall time from one present to
     # the next, so the ticks keep that clock too: a tick's screenshot shows the previous
@@ -42,12 +57,12 @@ def steps():
     yield
     before_spawn = time.monotonic()
     yield
-    _tavlin.spawn_particles(100, 100, 1, "#00ff0080", 0, 1.0)   # still; its alpha is not used
-    _tavlin.spawn_particles(140, 100, 1, "#00ff00", 0, 2.0)     # the same clock, twice the life
-    _tavlin.spawn_particles(600, 100, 5, "#ffffff", 0, 0.0)     # no life: never drawn
+    _tavlin.spawn_particles(100, 100, 1, "#00ff0080", 0, SHORT_LIFE)      # still; its alpha is not used
+    _tavlin.spawn_particles(140, 100, 1, "#00ff00", 0, 2 * SHORT_LIFE)    # the same clock, twice the life
+    _tavlin.spawn_particles(600, 100, 5, "#ffffff", 0, 0.0)               # no life: never drawn
     _tavlin.spawnParticles(600, 140, 5, "#ffffff", 0, -1.0)
-    _tavlin.spawn_particles(300, 200, 1, "#ff0000", 0, 2.0)     # the gaps close under these two,
-    _tavlin.spawn_particles(300, 200, 1, "#00ff00", 0, 2.0)     # and the later one stays on top
+    _tavlin.spawn_particles(300, 200, 1, "#ff0000", 0, 2 * SHORT_LIFE)    # the gaps close under these two,
+    _tavlin.spawn_particles(300, 200, 1, "#00ff00", 0, 2 * SHORT_LIFE)    # and the later one stays on top
     previous_tick = time.monotonic()
     fade, order, ghosts = [], [], 0
     while True:
@@ -58,16 +73,19 @@ def steps():
         fade.append([seconds, shot.pixel(101, 101)[1], shot.pixel(141, 101)[1]])
         order.append(shot.pixel(301, 201)[:2])
         ghosts += shot.count((255, 255, 255), tolerance=250, region=(590, 90, 620, 160))
-        if seconds > 2.1:   # every particle of this burst has come to the end of its life
+        # the shorter life is over, by the clock of the particle of twice that life (alpha 110
+        # is 1.14 shorter lives), the burst's other particles are still drawn
+        if fade[-1][2] <= 110:
             break
+        sc.check(seconds < 30 * SHORT_LIFE, "the particles never aged: %%r" %% fade)
     sc.report("fade", fade)
     sc.report("order", order)
     sc.report("ghosts", ghosts)
 
 # The first burst after module load, spawned before run(): it waits in the pool
-sc.report("spawn", repr(_tavlin.spawn_particles(780, 300, 1, "#ff0000", 10, 2.0)))
+sc.report("spawn", repr(_tavlin.spawn_particles(780, 300, 1, "#ff0000", FIRST_SPEED, FIRST_LIFE)))
 sc.play(steps())
-'''
+''' % ((FIRST_SPEED, FIRST_LIFE, FIRST_FADE, SHORT_LIFE),)
 
 
 class ParticleBurstTest(unittest.TestCase):
@@ -78,7 +96,7 @@ class ParticleBurstTest(unittest.TestCase):
         cls.data = cls.result.data
 
     def test_first_burst_after_load_flies_left_and_slightly_down(self):
-        # First particle: angle 3.067711 rad, speed 0.437927 * 10 px per 1/60 s, size 3.799214
+        # First particle: angle 3.067711 rad, speed 0.437927 * 2 px per 1/60 s, size 3.799214
         self.assertEqual(self.data["spawn"], "None")
         first, second = self.data["moving_1"], self.data["moving_2"]
         self.assertIsNotNone(first)
@@ -86,11 +104,11 @@ class ParticleBurstTest(unittest.TestCase):
         dx, dy = second[0] - first[0], second[1] - first[1]
         self.assertLess(dx, -50)
         self.assertAlmostEqual(dy / dx, -0.0741, delta=0.02)   # tan(3.067711)
-        # The fade tells the time the particle flew: alpha falls by 255 over its 2 s of life
-        seconds = (first[4] - second[4]) / 255 * 2.0
-        self.assertGreater(seconds, 0.2)
-        speed = -dx / seconds  # px per second along x: 0.437927 * 10 * 60 * cos(3.067711)
-        self.assertAlmostEqual(speed, 262.05, delta=262.05 * 0.06)
+        # The fade tells the time the particle flew: alpha falls by 255 over its life
+        seconds = (first[4] - second[4]) / 255 * FIRST_LIFE
+        self.assertGreater(seconds, 5.5)
+        speed = -dx / seconds  # px per second along x: 0.437927 * 2 * 60 * cos(3.067711)
+        self.assertAlmostEqual(speed, 52.41, delta=52.41 * 0.06)
 
     def test_first_particle_is_a_square_of_size_3_8(self):
         for key in ("moving_1", "moving_2"):
@@ -104,9 +122,9 @@ class ParticleBurstTest(unittest.TestCase):
         self.assertEqual(values, sorted(values, reverse=True))
         # Least-squares line through the visible part of each particle against its age: from
         # 255 at the spawn (the spawn colour's alpha 128 is not used) to 0 at the end of its life.
-        # NOTE: a slow machine may give only two samples inside the shorter life; the longer
-        # life has twice as many
-        for column, life in ((1, 1.0), (2, 2.0)):
+        # NOTE: a busy machine may take more than two seconds per sample; the shorter life
+        # gives it two at least
+        for column, life in ((1, SHORT_LIFE), (2, 2 * SHORT_LIFE)):
             points = [(sample[0], sample[column]) for sample in fade if 10 < sample[column] < 245]
             n = len(points)
             self.assertGreaterEqual(n, 2, fade)
@@ -128,7 +146,7 @@ class ParticleBurstTest(unittest.TestCase):
 
     def test_dropped_particles_close_the_gap_in_order(self):
         # Red under green: green's channel holds the fade alpha, red only what shows through;
-        # seen both before and after the particle of one second has gone from the pool
+        # seen both before and after the particle of the shorter life has gone from the pool
         drawn = [(r, g, gone == 0) for (r, g), (_, gone, _) in zip(self.data["order"], self.data["fade"])
                  if g > 20]
         self.assertGreaterEqual(len(drawn), 3, drawn)
@@ -146,17 +164,18 @@ class ParticlePoolAcrossRunsTest(unittest.TestCase):
         result = run_scenario('''
             import _tavlin, scenario as sc
 
+            # NOTE: its life outlasts a slow start of the second run; a second of it in that
+            # run makes it clearly dimmer
             def first_run():
-                _tavlin.spawn_particles(200, 200, 1, "#ffffff", 0, 10.0)
+                _tavlin.spawn_particles(200, 200, 1, "#ffffff", 0, 30.0)
                 yield 5
                 sc.report("first", sc.screenshot().pixel(201, 201))
 
             def second_run():
-                yield 5
+                yield from sc.wait(1.0)
                 sc.report("second", sc.screenshot().pixel(201, 201))
 
             sc.play(first_run())
-            sc._state.update(done=False, wait=0)
             sc.play(second_run())
             ''', audio=False)
         result.check()

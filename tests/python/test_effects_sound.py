@@ -51,22 +51,6 @@ sc.play(steps())
 '''
 
 
-def sound_runs(samples, rate, threshold=0.005, gap=0.05):
-    """(start, end) seconds of the runs of sound in one channel."""
-    runs, start, last = [], None, None
-    for i, v in enumerate(samples):
-        if abs(v) > threshold:
-            if start is None:
-                start = i
-            elif i - last > gap * rate:
-                runs.append((start / rate, last / rate))
-                start = i
-            last = i
-    if start is not None:
-        runs.append((start / rate, last / rate))
-    return runs
-
-
 class PlaySoundTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -82,7 +66,7 @@ class PlaySoundTest(unittest.TestCase):
 
     def test_sound_plays_each_time_and_missing_file_plays_nothing(self):
         self.assertIsNotNone(self.capture)
-        runs = sound_runs(self.capture.channel(0), self.capture.rate)
+        runs = self.capture.sound_runs()
         self.assertEqual(len(runs), 2, runs)
         for start, end in runs:
             self.assertAlmostEqual(end - start, TONE_SECONDS, delta=0.01)

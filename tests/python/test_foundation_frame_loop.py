@@ -28,10 +28,9 @@ class FrameLoopTest(unittest.TestCase):
 
             def tick():
                 ticks.append(1)
-                sc._tick()
+                sc.tick()
 
-            sc._state["generator"] = steps()
-            sc._state["max_frames"] = 600
+            sc.prepare_run(steps(), max_frames=600)
             _tavlin.register_tick_callback(tick)
             sc.report("returned", repr(_tavlin.run(layout="no-such-file.html", width=640, height=480, title="Black")))
             sc.report("ticks", len(ticks))
@@ -93,11 +92,9 @@ class FrameLoopTest(unittest.TestCase):
                 names.append(sc.xdotool("getwindowname", sc.window_id()).rstrip("\\n"))
 
             names = sc.data.setdefault("names", [])
-            sc._state["max_frames"] = 600
-            _tavlin.register_tick_callback(sc._tick)
+            _tavlin.register_tick_callback(sc.tick)
             for title in ["".join(["Fir", "st ", "title"]), ""]:
-                sc._state.update(generator=steps(), done=False, wait=0)
-                sc._window = None
+                sc.prepare_run(steps(), max_frames=600)
                 _tavlin.run(title=title, width=200, height=100)
                 del title
             sc.finish()
@@ -114,10 +111,9 @@ class FrameLoopTest(unittest.TestCase):
                 count[0] += 1
                 if count[0] <= 2:
                     raise ValueError("tick failure %d" % count[0])
-                _tavlin.register_tick_callback(sc._tick)   # takes effect from the next frame
+                _tavlin.register_tick_callback(sc.tick)   # takes effect from the next frame
 
-            sc._state["generator"] = iter([1, 1, 1])
-            sc._state["max_frames"] = 600
+            sc.prepare_run(iter([1, 1, 1]), max_frames=600)
             _tavlin.register_tick_callback(failing_tick)
             sc.report("returned", repr(_tavlin.run()))
             sc.report("count", count[0])
@@ -138,18 +134,16 @@ class FrameLoopTest(unittest.TestCase):
 
             def tick():
                 frames.append(sc.frame)
-                sc._tick()
+                sc.tick()
 
             def steps():
                 yield 3
                 sc.report("shot_%d" % len(sc.data.get("runs", [])), sc.screenshot().pixel(5, 5))
 
-            sc._state["max_frames"] = 600
             _tavlin.register_tick_callback(tick)
             runs = sc.data.setdefault("runs", [])
             for title in ("First", "Second"):
-                sc._state.update(generator=steps(), done=False, wait=0)
-                sc._window = None
+                sc.prepare_run(steps(), max_frames=600)
                 before = len(frames)
                 runs.append([repr(_tavlin.run(title=title, width=320, height=200)), len(frames) - before])
             sc.finish()

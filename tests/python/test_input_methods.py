@@ -71,6 +71,11 @@ def errors():
             found.append(type(error).__name__)
     return found
 
+def screen_size_changed_from(size):
+    """Generator: frames until the X server's answer to a mode change reached raylib, and two more."""
+    yield from sc.wait_until(lambda: list(_tavlin.get_screen_size()) != size, "the screen size stayed %r" % size)
+    yield 2
+
 def steps():
     yield 3
     size = _tavlin.get_screen_size()
@@ -114,7 +119,7 @@ def steps():
 
     # full screen: raylib's screen size follows the screen, the overlays stay at run()'s size
     sc.report("fullscreen", repr(_tavlin.toggle_fullscreen()))
-    yield 10
+    yield from screen_size_changed_from([640, 480])
     sc.report("fullscreen_size", list(_tavlin.get_screen_size()))
     yield from sc.hold_key("F1")
     yield 2
@@ -125,8 +130,9 @@ def steps():
                                       shot.matches(615, 120, panel, 3), shot.matches(1255, 120, panel, 3),
                                       shot.matches(5, 400, console, 3), shot.matches(5, 1000, console, 3)])
     yield from sc.hold_key("F1")
+    full = list(_tavlin.get_screen_size())
     _tavlin.toggle_fullscreen()
-    yield 10
+    yield from screen_size_changed_from(full)
     sc.report("windowed_size", list(_tavlin.get_screen_size()))
 
 sc.play(steps(), width=640, height=480, title="Input Test")
@@ -253,9 +259,6 @@ def second_run():
     sc.report("second_run", [shown_cursor(), (yield from shown_after(IBEAM))])
 
 sc.play(first_run(), width=320, height=240, title="Cursor Test")
-sc.frame = 0
-sc._window = None
-sc._state.update(done=False, wait=0)
 sc.play(second_run(), width=320, height=240, title="Cursor Test")
 '''
 

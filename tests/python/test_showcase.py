@@ -24,7 +24,7 @@ def console(line):
 
 def tick():
     showcase.tick()
-    sc._tick()
+    sc.tick()
 
 def steps():
     yield 3
@@ -57,7 +57,7 @@ def steps():
 
 showcase.state.update(x=40.0, y=220.0)
 _tavlin.register_console_callback(console)
-sc._state.update(generator=steps(), max_frames=1200)
+sc.prepare_run(steps(), max_frames=1200)
 _tavlin.register_tick_callback(tick)
 _tavlin.run(layout="layout.html", style="styles.css", width=showcase.WIDTH, height=showcase.HEIGHT,
             title="Tavlin Showcase")

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fresh-machine set-up for _tavlin.
 #
-# Installs what a new Debian machine lacks, builds GLFW 3.4 and raylib 6.0 from
-# Debian's source packages into a cached local prefix, finds CPython 3.13 and
-# configures and builds the project. Safe to run again: finished steps are skipped.
+# Installs what a new Debian machine lacks, builds GLFW 3.4, raylib 6.0 and the OpenType
+# Sanitizer 8.2.1 from Debian's source packages into a cached local prefix, finds CPython
+# 3.13 and configures and builds the project. Safe to run again: finished steps are skipped.
 #
 # Usage: scripts/bootstrap.sh [BUILD_DIR] [extra CMake arguments...]
 set -euo pipefail
@@ -17,6 +17,7 @@ JOBS="$(nproc)"
 
 GLFW_VERSION="3.4"
 RAYLIB_VERSION="6.0"
+OTS_VERSION="8.2.1"
 
 say()  { printf '[bootstrap] %s\n' "$*"; }
 fail() { printf '[bootstrap] error: %s\n' "$*" >&2; exit 1; }
@@ -31,7 +32,8 @@ as_root() {
 # --- 1. Debian packages --------------------------------------------------------
 PACKAGES=(cmake g++ pkg-config libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
           libxi-dev libgl-dev xvfb xauth libgl1-mesa-dri xdotool x11-apps
-          libgtest-dev dpkg-dev fonts-dejavu-core)
+          libgtest-dev dpkg-dev fonts-dejavu-core patch meson ninja-build zlib1g-dev
+          liblz4-dev libwoff-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -46,7 +48,7 @@ else
     say "Debian packages: all present"
 fi
 
-# --- 2. Sources of GLFW and raylib -------------------------------------------------
+# --- 2. Sources of GLFW, raylib and OTS -------------------------------------------------
 # The deb-src lines reuse the mirror this machine is already configured with.
 apt_mirror() {
     local uri=""
@@ -116,6 +118,53 @@ build_cmake() {
     cmake --install "$bld" >/dev/null || fail "installing $name failed"
 }
 
+# apply_debian_patches NAME VERSION SRC: applies the quilt series of NAME's .debian tarball to SRC
+apply_debian_patches() {
+    local name="$1" version="$2" src="$3"
+    local debian
+    debian="$(ls "$DEPS/src/${name}_${version}"*.debian.tar.* 2>/dev/null | head -n1 || true)"
+    [ -n "$debian" ] || fail "the source package $name holds no .debian tarball"
+    tar -xf "$debian" -C "$src"
+    [ -f "$src/debian/patches/series" ] || return 0
+    local patch_name
+    while read -r patch_name _; do
+        case "$patch_name" in ''|'#'*) continue ;; esac
+        patch -p1 -s -d "$src" < "$src/debian/patches/$patch_name" \
+            || fail "Debian's patch $patch_name does not apply to $name"
+    done < "$src/debian/patches/series"
+}
+
+# build_ots TARBALL: builds the static libots with meson and installs it, its two public headers
+# and a pkg-config file naming its dependencies into $PREFIX (meson installs only the tools)
+build_ots() {
+    local tarball="$1"
+    local src="$DEPS/build/ots-src" bld="$DEPS/build/ots-build"
+    rm -rf "$src" "$bld"; mkdir -p "$src"
+    tar -xf "$tarball" -C "$src" --strip-components=1
+    apply_debian_patches opentype-sanitizer "$OTS_VERSION" "$src"
+    say "building OTS"
+    meson setup "$bld" "$src" --buildtype=release -Db_staticpic=true -Ddefault_library=static \
+          --wrap-mode=nodownload >"$src/configure.log" 2>&1 \
+        || { tail -n 30 "$src/configure.log" >&2; fail "configuring OTS failed"; }
+    ninja -C "$bld" -j "$JOBS" libots.a >"$src/build.log" 2>&1 \
+        || { tail -n 30 "$src/build.log" >&2; fail "building OTS failed"; }
+    mkdir -p "$PREFIX/lib/pkgconfig" "$PREFIX/include/ots"
+    # NOTE: meson writes a thin archive, which names its objects in the build tree; the
+    # installed one holds them
+    rm -f "$PREFIX/lib/libots.a"
+    (cd "$bld" && ar -t libots.a | xargs ar -rcs "$PREFIX/lib/libots.a") || fail "installing OTS failed"
+    cp "$src/include/opentype-sanitiser.h" "$src/include/ots-memory-stream.h" "$PREFIX/include/ots/"
+    cat > "$PREFIX/lib/pkgconfig/ots.pc" <<EOF
+prefix=$PREFIX
+Name: ots
+Description: OpenType Sanitizer (static)
+Version: $OTS_VERSION
+Requires: libwoff2dec liblz4 zlib
+Cflags: -I\${prefix}/include/ots
+Libs: -L\${prefix}/lib -lots
+EOF
+}
+
 if [ -f "$PREFIX/.glfw-$GLFW_VERSION" ]; then
     say "GLFW $GLFW_VERSION: cached in $PREFIX"
 else
@@ -132,6 +181,14 @@ else
     build_cmake raylib "$tb" -DUSE_EXTERNAL_GLFW=ON -DBUILD_SHARED_LIBS=OFF -DWITH_PIC=ON \
         -DBUILD_EXAMPLES=OFF -DOpenGL_GL_PREFERENCE=GLVND -DPLATFORM=Desktop
     touch "$PREFIX/.raylib-$RAYLIB_VERSION"
+fi
+
+if [ -f "$PREFIX/.ots-$OTS_VERSION" ]; then
+    say "OTS $OTS_VERSION: cached in $PREFIX"
+else
+    tb="$(fetch_source opentype-sanitizer "$OTS_VERSION")"
+    build_ots "$tb"
+    touch "$PREFIX/.ots-$OTS_VERSION"
 fi
 
 # --- 3. CPython 3.13 ---------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "document/node.h"   // Node, NODE_AUDIO for the audio preload
 #include "platform/platform.h"  // PlatformIsNonRegularFile, PlatformGetFileStamp
 #include "render/bitmap_font_pages.h"  // BitmapFontNamesNonRegularPage before a .fnt is loaded
+#include "render/truetype_font_file.h"  // LoadSanitizedTrueTypeFont for .ttf/.otf files
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -167,7 +168,8 @@ static Texture2D LoadTextureFile(const char *path)
 // Font of a font file; for a missing file raylib's LoadFont gives a zero-filled font when the
 // extension names a font format, and its default font when the file would be read as an image.
 // A bitmap font whose page image is not a regular file reads as one whose page is missing,
-// for which raylib gives its default font
+// for which raylib gives its default font. A TrueType/OpenType file is parsed from its
+// sanitized bytes, and one the sanitizer refuses loads as a missing one
 static Font LoadFontFile(const char *path)
 {
     if (PlatformIsNonRegularFile(path)) {
@@ -176,6 +178,7 @@ static Font LoadFontFile(const char *path)
         return font_format? Font{} : GetFontDefault();
     }
     if (IsFileExtension(path, ".fnt") && BitmapFontNamesNonRegularPage(path)) return GetFontDefault();
+    if (IsFileExtension(path, ".ttf") || IsFileExtension(path, ".otf")) return LoadSanitizedTrueTypeFont(path);
     return LoadFont(path);
 }
 

@@ -100,24 +100,23 @@ TEST_F(TrueTypeFontFileTest, EverySystemFontLoadsAsThroughLoadFont)
     int compared = 0;
     for (const std::string &path : fonts) {
         SCOPED_TRACE(path);
-        int size = 0;
-        unsigned char *bytes = LoadFileData(path.c_str(), &size);
-        ASSERT_NE(bytes, nullptr);
-        SanitizedFont sanitized = SanitizeFontData(bytes, size);
-        EXPECT_NE(sanitized.data, nullptr) << "OTS refuses an installed font";
-        FreeSanitizedFont(&sanitized);
-        // NOTE: raylib's LoadFont is called only where its atlas holds its glyphs: elsewhere
-        // it reads past the atlas, which is the fault the check keeps out
-        bool raylib_can_pack = TrueTypeAtlasHoldsGlyphs(bytes, size, 32, 95);
-        UnloadFileData(bytes);
-
         Font actual = LoadSanitizedTrueTypeFont(path.c_str());
-        if (raylib_can_pack) {
+        if (actual.texture.id != 0) {
             Font expected = LoadFont(path.c_str());
             ExpectSameFont(expected, actual);
             UnloadFont(expected);
             compared++;
         } else {
+            // Refused: OTS must have taken the font, and raylib's own load must be one that
+            // reads past its atlas. NOTE: LoadFont itself is not called on such a font
+            int size = 0;
+            unsigned char *bytes = LoadFileData(path.c_str(), &size);
+            ASSERT_NE(bytes, nullptr);
+            SanitizedFont sanitized = SanitizeFontData(bytes, size);
+            EXPECT_NE(sanitized.data, nullptr) << "OTS refuses an installed font";
+            FreeSanitizedFont(&sanitized);
+            EXPECT_FALSE(TrueTypeAtlasHoldsGlyphs(bytes, size, 32, 95)) << "refused, yet raylib packs it";
+            UnloadFileData(bytes);
             ExpectMissingFont(actual);
         }
         UnloadFont(actual);

@@ -106,6 +106,16 @@ def with_broken_cff(font):
     return bytes(out + body)
 
 
+def as_collection(font):
+    """The font as the only member of a font collection ('ttcf'), which raylib reads at offset 0
+    as if it were a bare font, and fails on."""
+    header = b"ttcf" + struct.pack(">III", 0x00010000, 1, 16)
+    out = bytearray(font)
+    for at, offset, _ in tables(font).values():
+        struct.pack_into(">I", out, at + 8, offset + len(header))
+    return header + bytes(out)
+
+
 def variants(font):
     """{name: bytes} of the damaged fonts, each from the intact one."""
     rng = random.Random(7)
@@ -124,6 +134,7 @@ def variants(font):
         "number_of_hmetrics_zero": with_field(font, "hhea", HHEA_NUMBER_OF_HMETRICS, ">H", 0),
         "self_composite_glyph": with_self_composite(font, "H"),
         "broken_cff_header": with_broken_cff(font),
+        "collection_of_the_intact_font": as_collection(font),
         "html_page": b"<!DOCTYPE html>\n<html><head><title>Not Found</title></head>"
                      b"<body><h1>404 Not Found</h1></body></html>\n",
         "empty": b"",

@@ -116,6 +116,24 @@ def as_collection(font):
     return header + bytes(out)
 
 
+def as_woff(font):
+    """The font in a WOFF container with its tables stored uncompressed: a sound web font, which
+    raylib's parser has never read."""
+    found = sorted(tables(font).items())
+    woff_header_size, woff_record_size = 44, 20
+    offset = woff_header_size + woff_record_size * len(found)
+    records, body = b"", b""
+    sfnt_size = HEADER_SIZE + RECORD_SIZE * len(found)
+    for tag, (at, table_offset, length) in found:
+        checksum = struct.unpack(">I", font[at + 4:at + 8])[0]
+        records += struct.pack(">4sIIII", tag.encode("latin-1"), offset + len(body), length, length, checksum)
+        body += font[table_offset:table_offset + length] + bytes(-length % 4)
+        sfnt_size += length + (-length % 4)
+    total = offset + len(body)
+    header = b"wOFF" + font[:4] + struct.pack(">IHHIHHIIIII", total, len(found), 0, sfnt_size, 1, 0, 0, 0, 0, 0, 0)
+    return header + records + body
+
+
 def variants(font):
     """{name: bytes} of the damaged fonts, each from the intact one."""
     rng = random.Random(7)
@@ -135,6 +153,7 @@ def variants(font):
         "self_composite_glyph": with_self_composite(font, "H"),
         "broken_cff_header": with_broken_cff(font),
         "collection_of_the_intact_font": as_collection(font),
+        "woff_of_the_intact_font": as_woff(font),
         "html_page": b"<!DOCTYPE html>\n<html><head><title>Not Found</title></head>"
                      b"<body><h1>404 Not Found</h1></body></html>\n",
         "empty": b"",

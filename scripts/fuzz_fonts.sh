@@ -3,7 +3,8 @@
 #
 # Built on request only (never by CI or ctest): OTS and raylib are rebuilt with clang and
 # -fsanitize=fuzzer-no-link,address,undefined into build-fuzz/, beside the fuzz target.
-# The corpus starts from every .ttf/.otf that fontconfig lists and lives in build-fuzz/corpus.
+# The corpus starts from every .ttf/.otf that fontconfig lists and lives in build-fuzz/corpus;
+# each job logs to build-fuzz/fuzz-N.log and a report's input lands in build-fuzz/artifacts.
 # Needs scripts/bootstrap.sh to have run once (the sources of raylib and OTS, and GLFW).
 #
 # Usage: scripts/fuzz_fonts.sh [build]            builds the target only

@@ -64,7 +64,11 @@ static FontFileBytes ReadFontFile(const char *path)
 Font LoadSanitizedTrueTypeFont(const char *path)
 {
     FontFileBytes bytes = ReadFontFile(path);
-    if (bytes.data == nullptr) return Font{};
+    if (bytes.data == nullptr) {
+        // NOTE: the warning raylib's LoadFileData gives a file it cannot read, as LoadFont would log
+        TraceLog(LOG_WARNING, "FILEIO: [%s] Failed to open file", path);
+        return Font{};
+    }
     SanitizedFont sanitized = SanitizeFontData(bytes.data, bytes.size);
     std::free(bytes.data);
     if (sanitized.data == nullptr) {

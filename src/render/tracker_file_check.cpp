@@ -14,7 +14,8 @@
 *     and one loop each, envelope points fill a 12-entry array, and a row that a jump lands
 *     on is read whether the pattern has it or not. Loop points past a sample's end make the
 *     mixer read past its data, a restart position past the song's end indexes past its
-*     tables, and a zero BPM divides by zero.
+*     tables, and a zero BPM divides by zero. The row visit counts can end past the player's
+*     allocation, whose size leaves out the paddings it lays in.
 *     Every limit below is the file format's own unless it says it is the player's.
 *     NOTE: the fields are read the way each player reads them, truncations and all (jar_mod
 *     keeps sample lengths in 16 bits; jar_xm halves 16-bit and stereo lengths), so that the
@@ -69,6 +70,17 @@ static constexpr int XM_EFFECT_POSITION_JUMP = 0xB;
 static constexpr int XM_EFFECT_PATTERN_BREAK = 0xD;
 static constexpr int XM_EFFECT_EXTENDED = 0xE;
 static constexpr int XM_EXTENDED_PATTERN_LOOP = 0x6;
+// jar_xm keeps the whole song in one allocation, sized by one pass over the file and filled by
+// another that aligns its parts to 16 bytes; the sizes of its records (as raylib's C build lays
+// them out on LP64) and the bytes it keeps per order position for counting row visits
+static constexpr uint64_t XM_POOL_ALIGNMENT = 16;
+static constexpr uint64_t XM_CONTEXT_RECORD = 424;
+static constexpr uint64_t XM_PATTERN_RECORD = 16;
+static constexpr uint64_t XM_INSTRUMENT_RECORD = 272;
+static constexpr uint64_t XM_SAMPLE_RECORD = 80;
+static constexpr uint64_t XM_CHANNEL_RECORD = 256;
+static constexpr uint64_t XM_ROW_COUNTS_PER_POSITION = 256;
+static_assert(sizeof(void *) == 8, "the jar_xm record sizes above are those of LP64");
 
 // Files the check reads no further than: raylib's XM loader keeps a file's size in an int
 static constexpr uint64_t TRACKER_FILE_LIMIT = INT32_MAX;
@@ -287,6 +299,32 @@ static bool XmSampleLoopFits(const SongBytes &song, uint64_t header)
     return loop_start < length && loop_end <= length && loop_start <= loop_end;
 }
 
+// `size` rounded up as jar_xm aligns the parts of its allocation
+static uint64_t AlignXmPool(uint64_t size)
+{
+    return (size + XM_POOL_ALIGNMENT - 1) & ~(XM_POOL_ALIGNMENT - 1);
+}
+
+// True when the row visit counts jar_xm keeps at the end of its allocation fit in it.
+// NOTE: the allocation holds 256 counts per position, but the paddings the filling pass adds
+// (and the sizing pass leaves out) come off them, so the last position's last rows can fall past
+// the end, where the player would write. slot_bytes: the patterns' slots; sample_bytes: the
+// sample records and their data
+static bool XmRowCountsFit(int raw_length, int channels, int pattern_count, int instrument_count,
+                           uint64_t slot_bytes, uint64_t sample_bytes, uint64_t highest_row_count)
+{
+    uint64_t patterns = static_cast<uint64_t>(pattern_count)*XM_PATTERN_RECORD;
+    uint64_t instruments = static_cast<uint64_t>(instrument_count)*XM_INSTRUMENT_RECORD;
+    uint64_t channel_records = static_cast<uint64_t>(channels)*XM_CHANNEL_RECORD;
+    uint64_t allocated = AlignXmPool(AlignXmPool(patterns) + instruments) +
+                         static_cast<uint64_t>(raw_length)*XM_ROW_COUNTS_PER_POSITION;
+    allocated = AlignXmPool(allocated + slot_bytes) + sample_bytes + channel_records + XM_CONTEXT_RECORD;
+    uint64_t counts = AlignXmPool(XM_CONTEXT_RECORD + patterns) + instruments;
+    counts = AlignXmPool(AlignXmPool(AlignXmPool(counts) + slot_bytes) + sample_bytes);
+    counts = AlignXmPool(counts + channel_records);
+    return counts + highest_row_count <= allocated;
+}
+
 // True when the bytes of an XM song are safe for raylib's XM player
 bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
 {
@@ -305,6 +343,7 @@ bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
     int channels = static_cast<int>(ReadU16(song, at + 8));
     int pattern_count = static_cast<int>(ReadU16(song, at + 10));
     int instrument_count = static_cast<int>(ReadU16(song, at + 12));
+    const int raw_length = length;
     uint32_t tempo = ReadU16(song, at + 16), bpm = ReadU16(song, at + 18);
     if (at + header_size > size) return false;
     if (length < 1 || length > XM_MAX_LENGTH) return false;
@@ -323,6 +362,7 @@ bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
     if (restart >= length) return false;
 
     uint64_t offset = at + header_size;
+    uint64_t slot_bytes = 0, sample_bytes = 0;
     std::vector<XmPatternJumps> patterns(static_cast<size_t>(pattern_count));
     for (int i = 0; i < pattern_count; i++) {
         if (offset + XM_PATTERN_HEADER_FIELDS > size) return false;
@@ -332,6 +372,7 @@ bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
         if (rows < 1 || rows > XM_MAX_ROWS || offset + packed_size > size) return false;
         if (!ReadXmPatternJumps(song, offset, packed_size, rows, channels, length, &patterns[i])) return false;
         offset += packed_size;
+        slot_bytes += static_cast<uint64_t>(rows)*channels*XM_SLOT_FIELDS;
     }
     if (!XmJumpsLandInPatterns(patterns, order, length, restart)) return false;
 
@@ -362,10 +403,23 @@ bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
             if (ReadU8(song, header + 14) & 0x10) sample_size &= ~1u;  // 16-bit: whole samples only
             data += sample_size;
             if (data > size || !XmSampleLoopFits(song, header)) return false;
+            // NOTE: a float per 8-bit sample, and half as many bytes per 16-bit one, of the
+            // length as written
+            uint32_t written = ReadU32(song, header);
+            sample_bytes += (ReadU8(song, header + 14) & 0x10)? uint64_t{written}*2 : uint64_t{written}*4;
         }
+        sample_bytes += static_cast<uint64_t>(sample_count)*XM_SAMPLE_RECORD;
         offset = data;
     }
-    return true;
+
+    // The rows the player counts: every row of the pattern at each position
+    uint64_t highest_row_count = 0;
+    for (int p = 0; p < length; p++) {
+        uint64_t row_count = static_cast<uint64_t>(p)*XM_ROW_COUNTS_PER_POSITION + patterns[order[p]].rows;
+        if (row_count > highest_row_count) highest_row_count = row_count;
+    }
+    return XmRowCountsFit(raw_length, channels, pattern_count, instrument_count, slot_bytes, sample_bytes,
+                          highest_row_count);
 }
 
 //----------------------------------------------------------------------------------

@@ -102,6 +102,7 @@ def xm_variants():
         "200 instruments": patch(song, at["instruments"], "H", 200),
         "0 rows": xm_song(rows_field=0),
         "300 rows": xm_song(rows_field=300),
+        "256 rows at the last position": xm_song(rows=256),
         "17 samples": patch(song, at["samples"], "H", 17),
         "13 envelope points": patch(song, at["volume_points"], "B", 13),
         "sustain point past the envelope": patch(envelope, at["volume_sustain"], "B", 200),

@@ -215,8 +215,12 @@ TEST(TrackerFileCheckTest, XmFieldsAtTheirLimits)
         {"tempo 32", WithField(song, XM_HEADER + 16, 32, 2), false},
         {"BPM 0", WithField(song, XM_HEADER + 18, 0, 2), false},
         {"header size past the file", WithField(song, XM_HEADER, 0xFFFFFF00u, 4), false},
-        {"rows 256 past the packed data", WithField(song, XM_PATTERN + 5, 256, 2), true},
         {"rows 257", WithField(song, XM_PATTERN + 5, 257, 2), false},
+        // The row visit counts of 248 rows at the last position still fit jar_xm's allocation
+        {"248 rows at the last position", WithField(song, XM_PATTERN + 5, 248, 2), true},
+        {"249 rows at the last position", WithField(song, XM_PATTERN + 5, 249, 2), false},
+        {"249 rows, a dropped last position's counts to spare",
+         WithField(WithField(WithField(song, XM_PATTERN + 5, 249, 2), XM_HEADER + 4, 2, 2), XM_HEADER + 21, 9, 1), true},
         {"rows 0", WithField(song, XM_PATTERN + 5, 0, 2), false},
         {"16 samples past the file", WithField(song, XM_INSTRUMENT + 27, 16, 2), false},
         {"17 samples", WithField(song, XM_INSTRUMENT + 27, 17, 2), false},

@@ -3,6 +3,7 @@
 // is needed: the check reads bytes only.
 #include <gtest/gtest.h>
 
+#include <algorithm>   // std::copy of the slots
 #include <cstdint>     // uint8_t, uint32_t
 #include <filesystem>  // a fixture file for the path-level check
 #include <fstream>     // writing it

@@ -18,6 +18,10 @@ JOBS="$(nproc)"
 GLFW_VERSION="3.4"
 RAYLIB_VERSION="6.0"
 OTS_VERSION="8.2.1"
+# Patches applied to raylib's sources after they are unpacked; the marker names the set, so a
+# prefix built without them is built again
+RAYLIB_PATCHES=("$ROOT/scripts/patches/raylib-6.0-mod-length.patch")
+RAYLIB_MARKER=".raylib-$RAYLIB_VERSION-p1"
 
 say()  { printf '[bootstrap] %s\n' "$*"; }
 fail() { printf '[bootstrap] error: %s\n' "$*" >&2; exit 1; }
@@ -103,12 +107,18 @@ fetch_source() {
     printf '%s' "$tarball"
 }
 
-# build_cmake NAME TARBALL CMAKE_ARGS...: unpacks, configures, builds and installs into $PREFIX
+# build_cmake NAME TARBALL CMAKE_ARGS...: unpacks, applies the patches named in the array
+# PATCHES (for raylib), configures, builds and installs into $PREFIX
 build_cmake() {
     local name="$1" tarball="$2"; shift 2
     local src="$DEPS/build/$name-src" bld="$DEPS/build/$name-build"
     rm -rf "$src" "$bld"; mkdir -p "$src" "$bld"
     tar -xf "$tarball" -C "$src" --strip-components=1
+    local p
+    for p in "${PATCHES[@]}"; do
+        say "patching $name: $(basename "$p")"
+        patch -p1 -d "$src" --forward --quiet < "$p" || fail "the patch $p does not apply to $name"
+    done
     say "building $name"
     cmake -S "$src" -B "$bld" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
           -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_POSITION_INDEPENDENT_CODE=ON "$@" >"$bld/configure.log" 2>&1 \
@@ -169,18 +179,21 @@ if [ -f "$PREFIX/.glfw-$GLFW_VERSION" ]; then
     say "GLFW $GLFW_VERSION: cached in $PREFIX"
 else
     tb="$(fetch_source glfw3 "$GLFW_VERSION")"
+    PATCHES=()
     build_cmake glfw "$tb" -DGLFW_BUILD_WAYLAND=OFF -DGLFW_BUILD_X11=ON -DBUILD_SHARED_LIBS=OFF \
         -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
     touch "$PREFIX/.glfw-$GLFW_VERSION"
 fi
 
-if [ -f "$PREFIX/.raylib-$RAYLIB_VERSION" ]; then
+if [ -f "$PREFIX/$RAYLIB_MARKER" ]; then
     say "raylib $RAYLIB_VERSION: cached in $PREFIX"
 else
     tb="$(fetch_source raylib "$RAYLIB_VERSION")"
+    PATCHES=("${RAYLIB_PATCHES[@]}")
     build_cmake raylib "$tb" -DUSE_EXTERNAL_GLFW=ON -DBUILD_SHARED_LIBS=OFF -DWITH_PIC=ON \
         -DBUILD_EXAMPLES=OFF -DOpenGL_GL_PREFERENCE=GLVND -DPLATFORM=Desktop
-    touch "$PREFIX/.raylib-$RAYLIB_VERSION"
+    rm -f "$PREFIX"/.raylib-"$RAYLIB_VERSION"*
+    touch "$PREFIX/$RAYLIB_MARKER"
 fi
 
 if [ -f "$PREFIX/.ots-$OTS_VERSION" ]; then

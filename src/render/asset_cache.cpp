@@ -22,6 +22,7 @@
 #include "platform/platform.h"  // PlatformIsNonRegularFile, PlatformGetFileStamp
 #include "render/bitmap_font_pages.h"  // BitmapFontNamesNonRegularPage before a .fnt is loaded
 #include "render/truetype_font_file.h"  // LoadSanitizedTrueTypeFont for .ttf/.otf files
+#include "render/tracker_file_check.h"  // TrackerFileFailsCheck before a .mod or .xm is loaded
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -195,10 +196,13 @@ static Shader LoadFragmentShaderFile(const char *path)
     return LoadShader(nullptr, PlatformIsNonRegularFile(path)? nullptr : path);
 }
 
-// Music stream of a music file; a zero-filled stream as for a missing file
+// Music stream of a music file; a zero-filled stream as for a missing file, also for a tracker
+// song that raylib's player would not survive
 static Music LoadMusicFile(const char *path)
 {
-    return PlatformIsNonRegularFile(path)? Music{} : LoadMusicStream(path);
+    if (PlatformIsNonRegularFile(path)) return Music{};
+    if (TrackerFileFailsCheck(path)) return Music{};
+    return LoadMusicStream(path);
 }
 
 // Stamp of a shader file; all zero when it cannot be examined, so a file that disappears

@@ -14,20 +14,22 @@
 *       - then one line per glyph, each with all nine numbers of the reader's format.
 *     The reader holds the file in a buffer of its size and a terminator and never looks for
 *     the terminator, so every line it reads must end, or reach its 255 bytes, inside that.
-*     The pages are opened (after the same check the font cache makes of any path) and loaded
-*     as the reader loads them, to know their real size: each glyph's rectangle must lie in
-*     its own page, and in the image the reader cuts the glyphs from (the first page alone,
-*     or all pages stacked at scaleW x scaleH each), which also needs a size that fits its
-*     int arithmetic. The reader cannot cut glyphs from a compressed page (it takes a block's
-*     bytes for a pixel's), and every glyph keeps a copy of its pixels: their total is held
-*     to a budget, so that a short file cannot make the reader exhaust memory.
-*     A first page that does not load gives raylib's default font whatever follows, so the
-*     check says no at once: the same result, and the glyph lines need not be trusted.
+*     The reader stacks several pages into one image, but frees every page after the first
+*     before it draws it there: it reads freed memory for every font of several pages, so
+*     only fonts of one page pass.
+*     The page is opened (after the same check the font cache makes of any path) and loaded
+*     as the reader loads it, to know its real size: each glyph's rectangle, which the reader
+*     copies out of the page unclipped, must lie inside it, on page 0. The reader cannot cut
+*     glyphs from a compressed page (it takes a block's bytes for a pixel's), and every glyph
+*     keeps a copy of its pixels: their total is held to a budget, so that a short file
+*     cannot make the reader exhaust memory.
+*     A page that does not load gives raylib's default font whatever follows, so the check
+*     says no at once: the same result, and the glyph lines need not be trusted.
 *
 **********************************************************************************************/
 #include "render/bitmap_font_check.h"
 
-#include <climits>  // INT_MAX for the reader's int sizes
+#include <climits>  // INT_MAX for the reader's 32-bit file size
 #include <cstddef>  // size_t
 #include <cstdint>  // int64_t
 #include <cstdio>   // sscanf, with raylib's own formats
@@ -50,7 +52,7 @@ static_assert(BITMAP_FONT_PAGE_NAME_CAPACITY == 129, "the page name format reads
 static constexpr int BITMAP_FONT_GLYPH_FIELDS = 9;
 // Room for a page's path: raylib builds it in a TextFormat buffer of this size
 static constexpr int BITMAP_FONT_PAGE_PATH_CAPACITY = 1024;
-// Most bytes of glyph pixel copies a font may make the reader allocate: far beyond every
+// Most bytes of glyph pixel copies a font may make the reader allocate: far beyond a whole
 // page of the largest texture a GPU takes, far below what the machine holds
 static constexpr int64_t BITMAP_FONT_GLYPH_COPY_BUDGET = int64_t(1) << 30;
 // Files this large are refused unread: the reader's own sizes are 32-bit
@@ -155,54 +157,25 @@ static bool LoadFontPage(const char *font_path, const char *name, FontPage *page
     return true;
 }
 
-// True when the rectangle (x, y, width, height) lies in a width x height area at the origin
-static bool RectangleInside(double x, double y, double width, double height, double area_width, double area_height)
+// Reads the glyph lines as the reader does; false when one lacks a number, lies outside the
+// page, or the reader would read past the end
+static bool ReadFontGlyphs(FontText *text, const FontHeader &header, const FontPage &page)
 {
-    return x >= 0.0 && y >= 0.0 && width >= 0.0 && height >= 0.0 &&
-           x + width <= area_width && y + height <= area_height;
-}
-
-// Reads the glyph lines as the reader does; false when one lacks a number, lies outside its
-// page or the image the glyphs are cut from, or the reader would read past the end
-static bool ReadFontGlyphs(FontText *text, const FontHeader &header, const FontPage (&pages)[BITMAP_FONT_MAX_PAGES],
-                           int cut_width, int cut_height)
-{
-    int64_t pixel_bytes = GetPixelDataSize(1, 1, pages[0].format);
+    int64_t pixel_bytes = GetPixelDataSize(1, 1, page.format);
     int64_t copy_bytes = 0;
     char line[BITMAP_FONT_LINE_CAPACITY];
     for (int i = 0; i < header.glyph_count; i++) {
         if (!NextFontLine(text, line)) return false;
-        int id = 0, x = 0, y = 0, width = 0, height = 0, offset_x = 0, offset_y = 0, advance = 0, page = 0;
+        int id = 0, x = 0, y = 0, width = 0, height = 0, offset_x = 0, offset_y = 0, advance = 0, page_id = 0;
         // NOTE: a line without all nine numbers leaves the reader a rectangle it never set
         if (std::sscanf(line, "char id=%i x=%i y=%i width=%i height=%i xoffset=%i yoffset=%i xadvance=%i page=%i",
-                        &id, &x, &y, &width, &height, &offset_x, &offset_y, &advance, &page) != BITMAP_FONT_GLYPH_FIELDS) return false;
-        if (page < 0 || page >= header.page_count) return false;
-        if (!RectangleInside(x, y, width, height, pages[page].width, pages[page].height)) return false;
-        // The rectangle exactly as the reader computes it in the stacked image
-        float cut_y = (float)y + (float)header.height*page;
-        if (!RectangleInside((float)x, cut_y, (float)width, (float)height, cut_width, cut_height)) return false;
+                        &id, &x, &y, &width, &height, &offset_x, &offset_y, &advance, &page_id) != BITMAP_FONT_GLYPH_FIELDS) return false;
+        // The reader copies the rectangle out of the page as it stands, unclipped
+        if (page_id != 0 || x < 0 || y < 0 || width < 0 || height < 0 ||
+            int64_t(x) + width > page.width || int64_t(y) + height > page.height) return false;
         copy_bytes += int64_t(width)*height*pixel_bytes;
         if (copy_bytes > BITMAP_FONT_GLYPH_COPY_BUDGET) return false;
     }
-    return true;
-}
-
-// Size of the image the reader cuts glyphs from into *width, *height; false when the reader
-// cannot build it: a compressed page, or stacked pages whose size its int arithmetic cannot hold
-static bool FontCutImageSize(const FontHeader &header, const FontPage (&pages)[BITMAP_FONT_MAX_PAGES], int *width, int *height)
-{
-    for (int i = 0; i < header.page_count; i++) {
-        if (pages[i].loaded && pages[i].format >= PIXELFORMAT_COMPRESSED_DXT1_RGB) return false;
-    }
-    *width = pages[0].width;
-    *height = pages[0].height;
-    if (header.page_count == 1) return true;
-    // Several pages are stacked on a scaleW x (scaleH * pages) canvas
-    int64_t stacked_height = int64_t(header.height)*header.page_count;
-    int64_t bytes = int64_t(header.width)*stacked_height*GetPixelDataSize(1, 1, pages[0].format);
-    if (header.width < 1 || header.height < 1 || stacked_height > INT_MAX || bytes > INT_MAX) return false;
-    *width = header.width;
-    *height = static_cast<int>(stacked_height);
     return true;
 }
 
@@ -232,14 +205,14 @@ static bool FontTextLoads(const char *path, FontText *text)
     FontHeader header = {};
     if (!ReadFontHeader(text, &header)) return false;
 
-    FontPage pages[BITMAP_FONT_MAX_PAGES] = {};
-    for (int i = 0; i < header.page_count; i++) {
-        if (!LoadFontPage(path, header.names[i], &pages[i])) return false;
-    }
-    if (!pages[0].loaded) return false;
-    int cut_width = 0, cut_height = 0;
-    if (!FontCutImageSize(header, pages, &cut_width, &cut_height)) return false;
-    return ReadFontGlyphs(text, header, pages, cut_width, cut_height);
+    // NOTE: the reader frees every page after the first before it draws that page onto the
+    // stacked image, so it survives no font of several pages
+    if (header.page_count > 1) return false;
+    FontPage page = {};
+    if (!LoadFontPage(path, header.names[0], &page) || !page.loaded) return false;
+    // The reader takes a compressed page's block bytes for a pixel's
+    if (page.format >= PIXELFORMAT_COMPRESSED_DXT1_RGB) return false;
+    return ReadFontGlyphs(text, header, page);
 }
 
 // True when raylib's reader can load the .fnt, or cannot open it at all

@@ -1,5 +1,5 @@
 // Which bitmap fonts (.fnt) raylib's reader is let to load: every line and field it reads, the
-// pages it opens (found relative to the .fnt's folder, never a FIFO), and the glyph rectangles
+// page it opens (found relative to the .fnt's folder, never a FIFO), and the glyph rectangles
 // against the pages' real sizes. No window is needed: pages load as images on the CPU.
 #include <gtest/gtest.h>
 
@@ -100,8 +100,6 @@ protected:
 
 TEST_F(BitmapFontCheckTest, FilesRaylibsReaderTakesAreLetThrough)
 {
-    std::string eight_pages;
-    for (int i = 0; i < 8; i++) eight_pages += "page id=" + std::to_string(i) + " file=\"page.bmp\"\n";
     // Exactly 255 bytes before the newline: the reader's buffer is full and the byte it passes
     // over is the newline itself
     std::string full_info = "info face=\"" + std::string(255 - 12, 'x') + "\"\n";
@@ -119,13 +117,6 @@ TEST_F(BitmapFontCheckTest, FilesRaylibsReaderTakesAreLetThrough)
         { "a 255-byte first line", "a.fnt", With(&Fnt::info, full_info).Text() },
         { "a page taller than scaleH", "a.fnt", With(&Fnt::pages, "page id=0 file=\"tall.bmp\"\n").Text() },
         { "glyph at the page's far corner", "a.fnt", With(&Fnt::glyphs, Glyph(65, 4, 4, 4, 4) + Glyph(32, 8, 8, 0, 0)).Text() },
-        { "two pages, a glyph on the second", "a.fnt",
-          [] { Fnt f; f.common = "common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=2\n";
-               f.pages = "page id=0 file=\"page.bmp\"\npage id=1 file=\"page.bmp\"\n";
-               f.glyphs = Glyph(65, 0, 0, 8, 8, 1) + Glyph(32, 0, 0, 0, 0, 0); return f.Text(); }() },
-        { "more pages than the reader loads: cut to 8", "a.fnt",
-          [&] { Fnt f; f.common = "common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=12\n";
-                f.pages = eight_pages; f.glyphs = Glyph(65, 0, 0, 8, 8, 7) + Glyph(32, 0, 0, 0, 0); return f.Text(); }() },
         // Page names are relative to the .fnt's own folder
         { "page beside a .fnt in a subfolder", "fonts/b.fnt", With(&Fnt::pages, "page id=0 file=\"inner.bmp\"\n").Text() },
         { "subfolder in the page name", "a.fnt", With(&Fnt::pages, "page id=0 file=\"fonts/inner.bmp\"\n").Text() },
@@ -154,6 +145,9 @@ TEST_F(BitmapFontCheckTest, FilesTheReaderCannotSurviveAreRefused)
                f.pages = "page id=0 file=\"page.bmp\"\npage id=1 file=\"pipe.bmp\"\n"; return f.Text(); }() },
         { "FIFO page, lines ending in CR LF", "a.fnt", CrLf(With(&Fnt::pages, "page id=0 file=\"pipe.bmp\"\n").Text()) },
         { "page name from the wrong folder", "fonts/b.fnt", valid },
+        { "glyph on page 1 of a page taller than scaleH", "a.fnt",
+          [] { Fnt f; f.pages = "page id=0 file=\"tall.bmp\"\n"; f.glyphs = Glyph(65, 0, 0, 8, 8, 1) + Glyph(32, 0, 0, 0, 0);
+               return f.Text(); }() },
         // The header lines
         { "empty file", "a.fnt", "" },
         { "no lineHeight", "a.fnt", With(&Fnt::common, "common base=8 scaleW=8 scaleH=8 pages=1\n").Text() },
@@ -184,12 +178,15 @@ TEST_F(BitmapFontCheckTest, FilesTheReaderCannotSurviveAreRefused)
         { "glyph of negative width", "a.fnt", With(&Fnt::glyphs, Glyph(65, 4, 0, -4, 4) + Glyph(32, 0, 0, 0, 0)).Text() },
         { "glyph on page 1 of one", "a.fnt", With(&Fnt::glyphs, Glyph(65, 0, 0, 8, 8, 1) + Glyph(32, 0, 0, 0, 0)).Text() },
         { "glyph on page -1", "a.fnt", With(&Fnt::glyphs, Glyph(65, 0, 8, 8, 8, -1) + Glyph(32, 0, 0, 0, 0)).Text() },
-        { "two pages stacked at scaleH 0", "a.fnt",
-          [] { Fnt f; f.common = "common lineHeight=8 base=8 scaleW=8 scaleH=0 pages=2\n";
-               f.pages = "page id=0 file=\"page.bmp\"\npage id=1 file=\"page.bmp\"\n"; return f.Text(); }() },
-        { "two pages stacked past the int range", "a.fnt",
-          [] { Fnt f; f.common = "common lineHeight=8 base=8 scaleW=8 scaleH=1073741824 pages=2\n";
-               f.pages = "page id=0 file=\"page.bmp\"\npage id=1 file=\"page.bmp\"\n"; return f.Text(); }() },
+        // raylib frees the pages after the first before it stacks them
+        { "two pages, a glyph on the second", "a.fnt",
+          [] { Fnt f; f.common = "common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=2\n";
+               f.pages = "page id=0 file=\"page.bmp\"\npage id=1 file=\"page.bmp\"\n";
+               f.glyphs = Glyph(65, 0, 0, 8, 8, 1) + Glyph(32, 0, 0, 0, 0, 0); return f.Text(); }() },
+        { "more pages than the reader loads", "a.fnt",
+          [] { Fnt f; f.common = "common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=12\n"; f.pages = "";
+               for (int i = 0; i < 8; i++) f.pages += "page id=" + std::to_string(i) + " file=\"page.bmp\"\n";
+               return f.Text(); }() },
         // Each glyph keeps a copy of its pixels: 90 copies of a whole 2048 x 2048 page
         { "the whole of a large page copied for every glyph", "a.fnt",
           [] { Fnt f; f.pages = "page id=0 file=\"large.bmp\"\n"; f.count = "chars count=90\n"; f.glyphs = "";

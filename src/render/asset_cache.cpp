@@ -20,7 +20,8 @@
 #include "document/hash.h"   // Fnv1a64 for the path keys
 #include "document/node.h"   // Node, NODE_AUDIO for the audio preload
 #include "platform/platform.h"  // PlatformIsNonRegularFile, PlatformGetFileStamp
-#include "render/bitmap_font_pages.h"  // BitmapFontNamesNonRegularPage before a .fnt is loaded
+#include "render/bitmap_font_check.h"  // BitmapFontFileCheck before a .fnt is loaded
+#include "render/image_font_check.h"   // LoadImageFontFile for fonts read as images
 #include "render/truetype_font_file.h"  // LoadSanitizedTrueTypeFont for .ttf/.otf files
 #include "render/tracker_file_check.h"  // TrackerFileFailsCheck before a .mod or .xm is loaded
 
@@ -168,19 +169,27 @@ static Texture2D LoadTextureFile(const char *path)
 
 // Font of a font file; for a missing file raylib's LoadFont gives a zero-filled font when the
 // extension names a font format, and its default font when the file would be read as an image.
-// A bitmap font whose page image is not a regular file reads as one whose page is missing,
-// for which raylib gives its default font. A TrueType/OpenType file is parsed from its
-// sanitized bytes, and one the sanitizer refuses loads as a missing one
+// A TrueType/OpenType file is parsed from its sanitized bytes, and one the sanitizer refuses
+// loads as a missing one. A bitmap font raylib's reader cannot take (a page that is not a regular
+// file among them) reads as one whose page is missing, for which raylib gives its default font;
+// so does an image font whose glyph scan does not fit. A font loaded without glyphs gives what a
+// missing file of its kind gives
 static Font LoadFontFile(const char *path)
 {
-    if (PlatformIsNonRegularFile(path)) {
-        bool font_format = IsFileExtension(path, ".ttf") || IsFileExtension(path, ".otf") ||
-                           IsFileExtension(path, ".fnt");
-        return font_format? Font{} : GetFontDefault();
+    bool font_format = IsFileExtension(path, ".ttf") || IsFileExtension(path, ".otf") ||
+                       IsFileExtension(path, ".fnt");
+    Font missing = font_format? Font{} : GetFontDefault();
+    if (PlatformIsNonRegularFile(path)) return missing;
+    Font font = {};
+    if (IsFileExtension(path, ".fnt")) font = BitmapFontFileCheck(path)? LoadFont(path) : GetFontDefault();
+    else if (!font_format) font = LoadImageFontFile(path);
+    else font = LoadSanitizedTrueTypeFont(path);
+    if (font.glyphCount <= 0 || font.glyphs == nullptr || font.recs == nullptr) {
+        // NOTE: UnloadFont leaves raylib's default font alone
+        UnloadFont(font);
+        return missing;
     }
-    if (IsFileExtension(path, ".fnt") && BitmapFontNamesNonRegularPage(path)) return GetFontDefault();
-    if (IsFileExtension(path, ".ttf") || IsFileExtension(path, ".otf")) return LoadSanitizedTrueTypeFont(path);
-    return LoadFont(path);
+    return font;
 }
 
 // Sound of a sound file; a zero-filled sound as for a missing file

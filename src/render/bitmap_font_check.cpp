@@ -1,0 +1,231 @@
+/**********************************************************************************************
+*
+*   bitmap_font_check - whether raylib's reader can take a bitmap font (.fnt, BMFont text)
+*
+*   NOTES:
+*     The file is read whole, once, and walked line by line the way raylib's reader walks it:
+*     a line is the bytes up to a newline, at most 255 of them, and the byte after them is
+*     passed over whatever it is, so a longer line goes on as the next one. Each line is
+*     searched and parsed with the reader's own strstr and sscanf formats, so every value is
+*     the one the reader gets:
+*       - line 1 is skipped; line 2 needs "lineHeight" and four numbers ("pages", the fifth,
+*         is 1 when absent; more than 8 pages are cut to 8, fewer than 1 make no page at all);
+*       - one line per page with a file="..." name, then a line with "count" and its number;
+*       - then one line per glyph, each with all nine numbers of the reader's format.
+*     The reader holds the file in a buffer of its size and a terminator and never looks for
+*     the terminator, so every line it reads must end, or reach its 255 bytes, inside that.
+*     The reader stacks several pages into one image, but frees every page after the first
+*     before it draws it there: it reads freed memory for every font of several pages, so
+*     only fonts of one page pass.
+*     The page is opened (after the same check the font cache makes of any path) and loaded
+*     as the reader loads it, to know its real size: each glyph's rectangle, which the reader
+*     copies out of the page unclipped, must lie inside it, on page 0. The reader cannot cut
+*     glyphs from a compressed page (it takes a block's bytes for a pixel's), and every glyph
+*     keeps a copy of its pixels: their total is held to a budget, so that a short file
+*     cannot make the reader exhaust memory.
+*     A page that does not load gives raylib's default font whatever follows, so the check
+*     says no at once: the same result, and the glyph lines need not be trusted.
+*
+**********************************************************************************************/
+#include "render/bitmap_font_check.h"
+
+#include <climits>  // INT_MAX for the reader's 32-bit file size
+#include <cstddef>  // size_t
+#include <cstdint>  // int64_t
+#include <cstdio>   // sscanf, with raylib's own formats
+#include <cstdlib>  // malloc, free for the file's bytes
+#include <cstring>  // strstr, memcpy, strncpy
+
+#include "document/file_buffer.h"  // ReadFilePrefix: reads the whole file without waiting on a FIFO
+#include "platform/platform.h"     // PlatformGetFileStamp for the size, PlatformIsNonRegularFile for the pages
+#include "raylib.h"                // LoadImage for the page sizes, GetDirectoryPath, TextFormat, FileExists
+
+//----------------------------------------------------------------------------------
+// Constants
+//----------------------------------------------------------------------------------
+// raylib's reader of .fnt files: its line buffer, the most pages it loads, its page name buffer
+static constexpr int BITMAP_FONT_LINE_CAPACITY = 256;
+static constexpr int BITMAP_FONT_MAX_PAGES = 8;
+static constexpr int BITMAP_FONT_PAGE_NAME_CAPACITY = 129;  // 128 bytes of a name and its terminator
+static_assert(BITMAP_FONT_PAGE_NAME_CAPACITY == 129, "the page name format reads at most 128 bytes");
+// The numbers of a glyph line, all of which the reader needs
+static constexpr int BITMAP_FONT_GLYPH_FIELDS = 9;
+// Room for a page's path: raylib builds it in a TextFormat buffer of this size
+static constexpr int BITMAP_FONT_PAGE_PATH_CAPACITY = 1024;
+// Most bytes of glyph pixel copies a font may make the reader allocate: far beyond a whole
+// page of the largest texture a GPU takes, far below what the machine holds
+static constexpr int64_t BITMAP_FONT_GLYPH_COPY_BUDGET = int64_t(1) << 30;
+// Files this large are refused unread: the reader's own sizes are 32-bit
+static constexpr int64_t BITMAP_FONT_MAX_FILE_SIZE = INT_MAX;
+
+//----------------------------------------------------------------------------------
+// Types
+//----------------------------------------------------------------------------------
+// The file's bytes (terminated at bytes[size], as the reader's own copy is) and how far the
+// line reader has come
+struct FontText {
+    const char *bytes;
+    size_t size;
+    size_t at;
+};
+
+// What the reader learns of one page image when it loads it
+struct FontPage {
+    int width;
+    int height;
+    int format;
+    bool loaded;
+};
+
+// The header numbers the reader keeps
+struct FontHeader {
+    int line_height;
+    int base;
+    int width;   // scaleW
+    int height;  // scaleH
+    int page_count;
+    int glyph_count;
+    char names[BITMAP_FONT_MAX_PAGES][BITMAP_FONT_PAGE_NAME_CAPACITY];
+};
+
+//----------------------------------------------------------------------------------
+// Functions
+//----------------------------------------------------------------------------------
+// Next line into `line`, as raylib's reader takes it: up to a newline, at most 255 bytes, and
+// the byte after them passed over. False when the reader would read past the terminator
+static bool NextFontLine(FontText *text, char (&line)[BITMAP_FONT_LINE_CAPACITY])
+{
+    // NOTE: the reader stops only at a newline or a full buffer, never at the terminator
+    size_t count = 0;
+    for (; count < BITMAP_FONT_LINE_CAPACITY - 1; count++) {
+        if (text->at + count > text->size) return false;
+        if (text->bytes[text->at + count] == '\n') break;
+    }
+    std::memcpy(line, text->bytes + text->at, count);
+    line[count] = '\0';
+    text->at += count + 1;
+    return true;
+}
+
+// Reads the header lines as the reader does; false when it would crash on them, read past
+// the end, or give up on them (which gives no font)
+static bool ReadFontHeader(FontText *text, FontHeader *header)
+{
+    char line[BITMAP_FONT_LINE_CAPACITY];
+    if (!NextFontLine(text, line)) return false;  // the "info" line, skipped
+    if (!NextFontLine(text, line)) return false;
+    const char *common = std::strstr(line, "lineHeight");
+    header->page_count = 1;
+    if (common == nullptr ||
+        std::sscanf(common, "lineHeight=%i base=%i scaleW=%i scaleH=%i pages=%i", &header->line_height,
+                    &header->base, &header->width, &header->height, &header->page_count) < 4) return false;
+    // NOTE: the reader allocates its page list with the count as given: none leaves nothing to
+    // build the font on
+    if (header->page_count < 1) return false;
+    if (header->page_count > BITMAP_FONT_MAX_PAGES) header->page_count = BITMAP_FONT_MAX_PAGES;
+
+    for (int i = 0; i < header->page_count; i++) {
+        if (!NextFontLine(text, line)) return false;
+        const char *file = std::strstr(line, "file");
+        if (file == nullptr || std::sscanf(file, "file=\"%128[^\"]\"", header->names[i]) < 1) return false;
+    }
+    if (!NextFontLine(text, line)) return false;
+    const char *count = std::strstr(line, "count");
+    if (count == nullptr || std::sscanf(count, "count=%i", &header->glyph_count) < 1) return false;
+    // A font with no glyphs fails at its first measure
+    return header->glyph_count > 0;
+}
+
+// Loads the page image raylib would load for `name` beside the .fnt, to know what the reader
+// gets; false when the path names something that is not a regular file (the reader would block)
+static bool LoadFontPage(const char *font_path, const char *name, FontPage *page)
+{
+    char path[BITMAP_FONT_PAGE_PATH_CAPACITY];
+    std::strncpy(path, TextFormat("%s/%s", GetDirectoryPath(font_path), name), sizeof(path) - 1);
+    path[sizeof(path) - 1] = '\0';
+    *page = FontPage{};
+    if (PlatformIsNonRegularFile(path)) return false;
+    Image image = LoadImage(path);
+    page->loaded = (image.data != nullptr);
+    if (page->loaded) {
+        page->width = image.width;
+        page->height = image.height;
+        // NOTE: the reader turns a grey page into grey with alpha: same size, two bytes a pixel
+        page->format = (image.format == PIXELFORMAT_UNCOMPRESSED_GRAYSCALE)? PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA : image.format;
+    }
+    UnloadImage(image);
+    return true;
+}
+
+// Reads the glyph lines as the reader does; false when one lacks a number, lies outside the
+// page, or the reader would read past the end
+static bool ReadFontGlyphs(FontText *text, const FontHeader &header, const FontPage &page)
+{
+    int64_t pixel_bytes = GetPixelDataSize(1, 1, page.format);
+    int64_t copy_bytes = 0;
+    char line[BITMAP_FONT_LINE_CAPACITY];
+    for (int i = 0; i < header.glyph_count; i++) {
+        if (!NextFontLine(text, line)) return false;
+        int id = 0, x = 0, y = 0, width = 0, height = 0, offset_x = 0, offset_y = 0, advance = 0, page_id = 0;
+        // NOTE: a line without all nine numbers leaves the reader a rectangle it never set
+        if (std::sscanf(line, "char id=%i x=%i y=%i width=%i height=%i xoffset=%i yoffset=%i xadvance=%i page=%i",
+                        &id, &x, &y, &width, &height, &offset_x, &offset_y, &advance, &page_id) != BITMAP_FONT_GLYPH_FIELDS) return false;
+        // The reader copies the rectangle out of the page as it stands, unclipped
+        if (page_id != 0 || x < 0 || y < 0 || width < 0 || height < 0 ||
+            int64_t(x) + width > page.width || int64_t(y) + height > page.height) return false;
+        copy_bytes += int64_t(width)*height*pixel_bytes;
+        if (copy_bytes > BITMAP_FONT_GLYPH_COPY_BUDGET) return false;
+    }
+    return true;
+}
+
+// The file's bytes and a terminator in a heap buffer, with their count into *size; null when
+// the file cannot be examined or read, or is 2 GiB or more
+static char *ReadFontText(const char *path, size_t *size)
+{
+    PlatformFileStamp stamp = {};
+    if (!PlatformGetFileStamp(path, &stamp) || stamp.size < 0 || stamp.size >= BITMAP_FONT_MAX_FILE_SIZE) return nullptr;
+    char *bytes = static_cast<char *>(std::malloc(static_cast<size_t>(stamp.size) + 1));
+    if (bytes == nullptr) return nullptr;
+    // NOTE: the read never waits, and a file that changed since it was examined keeps the
+    // bytes that are there, as raylib's own read would
+    int64_t read = ReadFilePrefix(path, bytes, static_cast<size_t>(stamp.size));
+    if (read < 0) {
+        std::free(bytes);
+        return nullptr;
+    }
+    bytes[read] = '\0';
+    *size = static_cast<size_t>(read);
+    return bytes;
+}
+
+// True when the header, the pages and the glyph lines of the text are all the reader survives
+static bool FontTextLoads(const char *path, FontText *text)
+{
+    FontHeader header = {};
+    if (!ReadFontHeader(text, &header)) return false;
+
+    // NOTE: the reader frees every page after the first before it draws that page onto the
+    // stacked image, so it survives no font of several pages
+    if (header.page_count > 1) return false;
+    FontPage page = {};
+    if (!LoadFontPage(path, header.names[0], &page) || !page.loaded) return false;
+    // The reader takes a compressed page's block bytes for a pixel's
+    if (page.format >= PIXELFORMAT_COMPRESSED_DXT1_RGB) return false;
+    return ReadFontGlyphs(text, header, page);
+}
+
+// True when raylib's reader can load the .fnt, or cannot open it at all
+bool BitmapFontFileCheck(const char *path)
+{
+    // NOTE: a file that cannot be opened is one raylib cannot open either, and it says so
+    if (!FileExists(path)) return true;
+    size_t size = 0;
+    char *bytes = ReadFontText(path, &size);
+    if (bytes == nullptr) return false;
+    // An empty file gives the reader no text at all
+    FontText text = { bytes, size, 0 };
+    bool loads = (size > 0) && FontTextLoads(path, &text);
+    std::free(bytes);
+    return loads;
+}

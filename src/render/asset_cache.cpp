@@ -21,6 +21,7 @@
 #include "document/node.h"   // Node, NODE_AUDIO for the audio preload
 #include "platform/platform.h"  // PlatformIsNonRegularFile, PlatformGetFileStamp
 #include "render/bitmap_font_pages.h"  // BitmapFontNamesNonRegularPage before a .fnt is loaded
+#include "render/image_file_check.h"   // ImageFileIsDecodable before an image is decoded
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -158,10 +159,12 @@ static void CacheRelease(AssetCache &cache, Unload unload)
 // file and gives it the result raylib gives for a missing file. A missing file itself still
 // goes to raylib, which says so in its log
 
-// Texture of an image file; a zero-filled texture as for a missing file
+// Texture of an image file; a zero-filled texture as for a missing file, also for a file whose
+// header raylib's decoder would trust past the end of its data
 static Texture2D LoadTextureFile(const char *path)
 {
-    return PlatformIsNonRegularFile(path)? Texture2D{} : LoadTexture(path);
+    if (PlatformIsNonRegularFile(path) || !ImageFileIsDecodable(path)) return Texture2D{};
+    return LoadTexture(path);
 }
 
 // Font of a font file; for a missing file raylib's LoadFont gives a zero-filled font when the

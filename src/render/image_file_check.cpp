@@ -15,8 +15,8 @@
 *     NOTE: a third is less than a full chain of DXT levels needs, whose smallest levels each
 *     take a whole block: raylib's upload of a valid file with all its levels reads a few
 *     bytes beyond its own copy (14 for a square DXT1 file). Such a shortfall, up to
-*     DDS_UPLOAD_SHORTFALL bytes, is let through so that valid files load as before; a header
-*     that claims more is refused.
+*     DDS_UPLOAD_SHORTFALL bytes past a copy whose linear size holds the first level, is let
+*     through so that valid files load as before; a header that claims more is refused.
 *     QOI (qoi.h): raylib reads byte 12 (the channel count) before qoi.h looks at the size, and
 *     qoi.h needs the 14-byte header and the 8-byte end marker. A file cut short loses its end
 *     marker, which qoi.h never looks at (it would fill the lost pixels with the last one):
@@ -232,6 +232,10 @@ static bool DdsFileIsDecodable(const char *path)
     if (static_cast<int32_t>(ReadLittle32(header, DDS_WIDTH_AT)) == 0 ||
         static_cast<int32_t>(ReadLittle32(header, DDS_HEIGHT_AT)) == 0) return true;
     if (layout.pixel_bytes == 0 && layout.block_bytes == 0) return levels <= DDS_MAX_MIP_LEVELS;
+    // A DXT header's linear size must hold the first level, as in every valid file; the levels
+    // after it may then run past the copy by raylib's shortfall alone
+    uint64_t first_level_room = (layout.block_bytes != 0)? ReadLittle32(header, DDS_LINEAR_SIZE_AT) : layout.copy_bytes;
+    if (levels >= 1 && DdsUploadBytes(header, layout, 1, first_level_room) > first_level_room) return false;
     uint64_t limit = layout.copy_bytes + DDS_UPLOAD_SHORTFALL;
     return DdsUploadBytes(header, layout, levels, limit) <= limit;
 }

@@ -118,6 +118,8 @@ TEST(ImageFileCheckTest, HeadersAgainstFileSizes)
         { "full rgba chain without raylib's extra byte", Dds(8, 8, RGBA, 340, 4), ".dds", false },
         { "linear size past the data", Dds(8, 8, DXT1, 32, 1, 4096), ".dds", false },
         { "linear size under the sides", Dds(256, 256, DXT1, 32, 1, 32), ".dds", false },
+        { "linear size under the first level", Dds(8, 8, DXT1, 32, 1, 8), ".dds", false },
+        { "levels with a linear size under the first", Dds(16, 16, DXT5, dxt5_chain, 5, 200), ".dds", false },
         { "a level count the copy cannot hold", Dds(8, 8, DXT1, 48, 0x7fffffff, 32), ".dds", false },
         { "unknown fourcc with a huge level count", Dds(8, 8, DX10, 48, 0x7fffffff, 32), ".dds", false },
         { "upper-case extension cut short", Dds(4, 4, RGBA, 10), ".DDS", false },

@@ -24,6 +24,7 @@
 #include "render/image_font_check.h"   // LoadImageFontFile for fonts read as images
 #include "render/truetype_font_file.h"  // LoadSanitizedTrueTypeFont for .ttf/.otf files
 #include "render/tracker_file_check.h"  // TrackerFileFailsCheck before a .mod or .xm is loaded
+#include "render/image_file_check.h"   // ImageFileIsDecodable before an image is decoded
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -161,10 +162,12 @@ static void CacheRelease(AssetCache &cache, Unload unload)
 // file and gives it the result raylib gives for a missing file. A missing file itself still
 // goes to raylib, which says so in its log
 
-// Texture of an image file; a zero-filled texture as for a missing file
+// Texture of an image file; a zero-filled texture as for a missing file, also for a file whose
+// header raylib's decoder would trust past the end of its data
 static Texture2D LoadTextureFile(const char *path)
 {
-    return PlatformIsNonRegularFile(path)? Texture2D{} : LoadTexture(path);
+    if (PlatformIsNonRegularFile(path) || !ImageFileIsDecodable(path)) return Texture2D{};
+    return LoadTexture(path);
 }
 
 // Font of a font file; for a missing file raylib's LoadFont gives a zero-filled font when the

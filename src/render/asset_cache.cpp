@@ -20,6 +20,7 @@
 #include "document/hash.h"   // Fnv1a64 for the path keys
 #include "document/node.h"   // Node, NODE_AUDIO for the audio preload
 #include "platform/platform.h"  // PlatformIsNonRegularFile, PlatformGetFileStamp
+#include "render/audio_file_check.h"   // SoundFilePassesCheck, MusicFilePassesCheck, MusicStreamIsPlayable
 #include "render/bitmap_font_pages.h"  // BitmapFontNamesNonRegularPage before a .fnt is loaded
 
 //----------------------------------------------------------------------------------
@@ -179,10 +180,12 @@ static Font LoadFontFile(const char *path)
     return LoadFont(path);
 }
 
-// Sound of a sound file; a zero-filled sound as for a missing file
+// Sound of a sound file; a zero-filled sound as for a missing file, also for a file that
+// fails its check
 static Sound LoadSoundFile(const char *path)
 {
-    return PlatformIsNonRegularFile(path)? Sound{} : LoadSound(path);
+    if (PlatformIsNonRegularFile(path) || !SoundFilePassesCheck(path)) return Sound{};
+    return LoadSound(path);
 }
 
 // Shader with raylib's default vertex stage and the file's fragment stage; for a path that
@@ -192,10 +195,13 @@ static Shader LoadFragmentShaderFile(const char *path)
     return LoadShader(nullptr, PlatformIsNonRegularFile(path)? nullptr : path);
 }
 
-// Music stream of a music file; a zero-filled stream as for a missing file
+// Music stream of a music file; a zero-filled stream as for a missing file, also for a file
+// that fails its check
 static Music LoadMusicFile(const char *path)
 {
-    return PlatformIsNonRegularFile(path)? Music{} : LoadMusicStream(path);
+    if (PlatformIsNonRegularFile(path)) return Music{};
+    if (!MusicFilePassesCheck(path)) return Music{};
+    return LoadMusicStream(path);
 }
 
 // Stamp of a shader file; all zero when it cannot be examined, so a file that disappears
@@ -284,8 +290,10 @@ void PreloadAudioNodes(Node *node)
             if (entry == nullptr) UnloadMusicStream(music);
             else { entry->music = music; entry->playing = 0; }
         }
+        // NOTE: music without frames or without a stream is marked but never started: raylib
+        // would fill its buffer from a decoder that gives nothing, for ever
         if (entry != nullptr && node->autoplay != 0 && entry->playing == 0) {
-            PlayMusicStream(entry->music);
+            if (MusicStreamIsPlayable(entry->music)) PlayMusicStream(entry->music);
             entry->playing = 1;
         }
     }
@@ -293,11 +301,11 @@ void PreloadAudioNodes(Node *node)
     for (int32_t i = 0; i < node->child_count; i++) PreloadAudioNodes(node->children[i]);
 }
 
-// Feeds every playing music stream, in slot order
+// Feeds every playing music stream that can play, in slot order
 void UpdateMusicStreams()
 {
     CacheForEach<MusicCacheEntry>(music_cache, [](MusicCacheEntry *entry) {
-        if (entry->playing != 0) UpdateMusicStream(entry->music);
+        if (entry->playing != 0 && MusicStreamIsPlayable(entry->music)) UpdateMusicStream(entry->music);
     });
 }
 

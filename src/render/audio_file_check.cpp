@@ -6,8 +6,9 @@
 *     A sound is decoded whole by LoadWaveFromMemory, chosen by the exact extension (".qoa" or
 *     ".QOA"); music is streamed by LoadMusicStream, chosen by the extension in any case. Each
 *     check keys on the extension the way its loader does.
-*     A QOA file is walked frame header by frame header; the WAV, Ogg and MP3 stream decoders
-*     must give a first frame (music_decode_probe). A file that needs its bytes examined is
+*     A QOA file is walked frame header by frame header; an Ogg file's comment header must fit
+*     its packet (ogg_comment_check); the WAV, Ogg and MP3 stream decoders must give a first
+*     frame (music_decode_probe), asked only once the Ogg comment header is known to fit. A file that needs its bytes examined is
 *     read once, whole, without waiting on a FIFO swapped in for it.
 *     NOTE: LoadWave compares the extension without checking it exists, so a sound file
 *     whose name has no extension never reaches raylib.
@@ -22,6 +23,7 @@
 #include "document/file_buffer.h"     // ReadFilePrefix: reads without waiting on a FIFO
 #include "platform/platform.h"        // PlatformGetFileStamp for the size to read
 #include "render/music_decode_probe.h"  // MusicDecoderGivesFirstFrame for WAV, Ogg and MP3 music
+#include "render/ogg_comment_check.h"   // OggCommentHeaderFits before stb_vorbis opens an Ogg
 #include "render/qoa_frame_check.h"     // QoaFileDecodesWhole, QoaFileStreams
 
 //----------------------------------------------------------------------------------
@@ -66,15 +68,26 @@ static void FreeAudioFileBytes(AudioFileBytes *file)
     file->bytes = nullptr;
 }
 
+// True when `extension` is one of LoadWaveFromMemory's two spellings of `lower`
+static bool SoundExtensionIs(const char *extension, const char *lower, const char *upper)
+{
+    return std::strcmp(extension, lower) == 0 || std::strcmp(extension, upper) == 0;
+}
+
 // True when the file may be loaded as a sound
 bool SoundFilePassesCheck(const char *path)
 {
     const char *extension = GetFileExtension(path);
     if (extension == nullptr) return false;
-    if (std::strcmp(extension, ".qoa") != 0 && std::strcmp(extension, ".QOA") != 0) return true;
+    bool qoa = SoundExtensionIs(extension, ".qoa", ".QOA");
+    bool ogg = SoundExtensionIs(extension, ".ogg", ".OGG");
+    if (!qoa && !ogg) return true;
     AudioFileBytes file = ReadAudioFileBytes(path);
     if (file.missing) return true;
-    bool passes = file.bytes != nullptr && QoaFileDecodesWhole(file.bytes, file.size);
+    bool passes = false;
+    if (file.bytes != nullptr) {
+        passes = qoa? QoaFileDecodesWhole(file.bytes, file.size) : OggCommentHeaderFits(file.bytes, file.size);
+    }
     FreeAudioFileBytes(&file);
     return passes;
 }
@@ -93,7 +106,9 @@ bool MusicFilePassesCheck(const char *path)
     if (file.missing) return true;
     bool passes = false;
     if (file.bytes != nullptr) {
-        passes = qoa? QoaFileStreams(file.bytes, file.size) : MusicDecoderGivesFirstFrame(codec, file.bytes, file.size);
+        if (qoa) passes = QoaFileStreams(file.bytes, file.size);
+        else if (codec == MUSIC_STREAM_OGG && !OggCommentHeaderFits(file.bytes, file.size)) passes = false;
+        else passes = MusicDecoderGivesFirstFrame(codec, file.bytes, file.size);
     }
     FreeAudioFileBytes(&file);
     return passes;

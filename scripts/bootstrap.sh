@@ -31,7 +31,7 @@ as_root() {
 # --- 1. Debian packages --------------------------------------------------------
 PACKAGES=(cmake g++ pkg-config libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
           libxi-dev libgl-dev xvfb xauth libgl1-mesa-dri xdotool x11-apps
-          libgtest-dev dpkg-dev fonts-dejavu-core)
+          libgtest-dev dpkg-dev fonts-dejavu-core vorbis-tools lame)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

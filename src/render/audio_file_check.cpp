@@ -6,7 +6,8 @@
 *     A sound is decoded whole by LoadWaveFromMemory, chosen by the exact extension (".qoa" or
 *     ".QOA"); music is streamed by LoadMusicStream, chosen by the extension in any case. Each
 *     check keys on the extension the way its loader does.
-*     A QOA file is walked frame header by frame header; an Ogg file's comment header must fit
+*     A QOA file is walked frame header by frame header; a WAV sound must give a first frame
+*     (LoadSound would otherwise play the unread buffer it allocated for the promised frames); an Ogg file's comment header must fit
 *     its packet (ogg_comment_check); the WAV, Ogg and MP3 stream decoders must give a first
 *     frame (music_decode_probe), asked only once the Ogg comment header is known to fit. A file that needs its bytes examined is
 *     read once, whole, without waiting on a FIFO swapped in for it.
@@ -81,12 +82,15 @@ bool SoundFilePassesCheck(const char *path)
     if (extension == nullptr) return false;
     bool qoa = SoundExtensionIs(extension, ".qoa", ".QOA");
     bool ogg = SoundExtensionIs(extension, ".ogg", ".OGG");
-    if (!qoa && !ogg) return true;
+    bool wav = SoundExtensionIs(extension, ".wav", ".WAV");
+    if (!qoa && !ogg && !wav) return true;
     AudioFileBytes file = ReadAudioFileBytes(path);
     if (file.missing) return true;
     bool passes = false;
     if (file.bytes != nullptr) {
-        passes = qoa? QoaFileDecodesWhole(file.bytes, file.size) : OggCommentHeaderFits(file.bytes, file.size);
+        if (qoa) passes = QoaFileDecodesWhole(file.bytes, file.size);
+        else if (ogg) passes = OggCommentHeaderFits(file.bytes, file.size);
+        else passes = WavSoundGivesFirstFrame(file.bytes, file.size);
     }
     FreeAudioFileBytes(&file);
     return passes;

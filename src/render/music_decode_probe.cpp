@@ -36,8 +36,9 @@ static constexpr unsigned WAV_BITS_READ_AS_F32 = 32;
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
-// True when dr_wav opens the WAV and the stream's read gives a first frame (or is never made)
-static bool WavGivesFirstFrame(const unsigned char *bytes, size_t size)
+// True when dr_wav opens the WAV and the stream's read gives a first frame (or is never made);
+// as a sound, every sample size is read as 16-bit samples
+static bool WavGivesFirstFrame(const unsigned char *bytes, size_t size, bool as_sound)
 {
     drwav *wav = static_cast<drwav *>(std::calloc(1, sizeof(drwav)));
     if (wav == nullptr) return false;
@@ -47,7 +48,7 @@ static bool WavGivesFirstFrame(const unsigned char *bytes, size_t size)
         float frame[PROBE_FRAME_CAPACITY];
         unsigned bits = wav->bitsPerSample;
         if (wav->channels == 0 || wav->channels > PROBE_FRAME_CAPACITY) gives = false;
-        else if (bits == WAV_BITS_READ_AS_S16 || bits == WAV_BITS_CONVERTED_TO_S16) {
+        else if (as_sound || bits == WAV_BITS_READ_AS_S16 || bits == WAV_BITS_CONVERTED_TO_S16) {
             gives = drwav_read_pcm_frames_s16(wav, 1, reinterpret_cast<drwav_int16 *>(frame)) == 1;
         } else if (bits == WAV_BITS_READ_AS_F32) {
             gives = drwav_read_pcm_frames_f32(wav, 1, frame) == 1;
@@ -94,9 +95,15 @@ static bool Mp3GivesFirstFrame(const unsigned char *bytes, size_t size)
 bool MusicDecoderGivesFirstFrame(MusicStreamCodec codec, const unsigned char *bytes, size_t size)
 {
     switch (codec) {
-        case MUSIC_STREAM_WAV: return WavGivesFirstFrame(bytes, size);
+        case MUSIC_STREAM_WAV: return WavGivesFirstFrame(bytes, size, false);
         case MUSIC_STREAM_OGG: return OggGivesFirstFrame(bytes, size);
         case MUSIC_STREAM_MP3: return Mp3GivesFirstFrame(bytes, size);
     }
     return false;
+}
+
+// True when dr_wav opens the WAV and gives a first frame as LoadSound reads it
+bool WavSoundGivesFirstFrame(const unsigned char *bytes, size_t size)
+{
+    return WavGivesFirstFrame(bytes, size, true);
 }

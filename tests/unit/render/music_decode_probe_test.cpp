@@ -1,7 +1,7 @@
-// The first-frame probe of WAV music, over files built here: every sample size raylib streams
-// passes with its data, and so do the sizes it never reads; a WAV whose data is empty, cut
-// before its first frame, or in a codec dr_wav cannot decode fails (raylib's fill loop would
-// seek back to the start for ever on it).
+// The first-frame probe of WAV music and sounds, over files built here: every sample size
+// passes with its data (as music, sizes the stream never reads pass too); a WAV whose data is
+// empty, cut before its first frame, or in a codec dr_wav cannot decode fails (raylib's fill
+// loop would seek back to the start for ever on it, and LoadSound would play its unread buffer).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,29 +43,33 @@ Bytes WavFile(uint16_t tag, uint16_t channels, uint16_t bits, uint32_t data_byte
 struct WavCase {
     const char *name;
     Bytes bytes;
-    bool gives;
+    bool music_gives;  // the stream's read
+    bool sound_gives;  // LoadSound's 16-bit read
 };
 
-TEST(MusicDecodeProbeTest, WavMusicMustGiveAFirstFrame)
+TEST(MusicDecodeProbeTest, WavMustGiveAFirstFrame)
 {
     constexpr uint16_t PCM = 1, FLOAT = 3, MPEG = 0x55;
     Bytes cut = WavFile(PCM, 1, 16, 400);
     cut.resize(44);  // the header declares 400 bytes of data; none is there
     const std::vector<WavCase> cases = {
-        { "16-bit mono", WavFile(PCM, 1, 16, 400), true },
-        { "16-bit stereo", WavFile(PCM, 2, 16, 400), true },
-        { "24-bit, read as 16-bit", WavFile(PCM, 1, 24, 300), true },
-        { "32-bit float", WavFile(FLOAT, 2, 32, 400), true },
-        { "8-bit, never read by the stream", WavFile(PCM, 1, 8, 400), true },
-        { "one frame of data", WavFile(PCM, 1, 16, 2), true },
-        { "data size 0 (44 bytes)", WavFile(PCM, 1, 16, 0), false },
-        { "data cut before its first frame", cut, false },
-        { "MPEG codec tag", WavFile(MPEG, 1, 16, 400), false },
-        { "not a WAV", Bytes(64, 'x'), false },
+        { "16-bit mono", WavFile(PCM, 1, 16, 400), true, true },
+        { "16-bit stereo", WavFile(PCM, 2, 16, 400), true, true },
+        { "24-bit, read as 16-bit", WavFile(PCM, 1, 24, 300), true, true },
+        { "32-bit float", WavFile(FLOAT, 2, 32, 400), true, true },
+        { "8-bit, never read by the stream", WavFile(PCM, 1, 8, 400), true, true },
+        // The stream never reads it (and its frame count of 0 keeps it from playing); LoadSound does
+        { "8-bit without data", WavFile(PCM, 1, 8, 0), true, false },
+        { "one frame of data", WavFile(PCM, 1, 16, 2), true, true },
+        { "data size 0 (44 bytes)", WavFile(PCM, 1, 16, 0), false, false },
+        { "data cut before its first frame", cut, false, false },
+        { "MPEG codec tag", WavFile(MPEG, 1, 16, 400), false, false },
+        { "not a WAV", Bytes(64, 'x'), false, false },
     };
     for (const WavCase &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MusicDecoderGivesFirstFrame(MUSIC_STREAM_WAV, c.bytes.data(), c.bytes.size()), c.gives);
+        EXPECT_EQ(MusicDecoderGivesFirstFrame(MUSIC_STREAM_WAV, c.bytes.data(), c.bytes.size()), c.music_gives);
+        EXPECT_EQ(WavSoundGivesFirstFrame(c.bytes.data(), c.bytes.size()), c.sound_gives);
     }
 }
 

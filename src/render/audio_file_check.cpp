@@ -3,14 +3,16 @@
 *   audio_file_check - the checks a sound or music file passes before raylib loads it
 *
 *   NOTES:
-*     A sound is decoded whole by LoadWaveFromMemory, chosen by the exact extension (".qoa" or
-*     ".QOA"); music is streamed by LoadMusicStream, chosen by the extension in any case. Each
-*     check keys on the extension the way its loader does.
-*     A QOA file is walked frame header by frame header; a WAV sound must give a first frame
-*     (LoadSound would otherwise play the unread buffer it allocated for the promised frames); an Ogg file's comment header must fit
-*     its packet (ogg_comment_check); the WAV, Ogg and MP3 stream decoders must give a first
-*     frame (music_decode_probe), asked only once the Ogg comment header is known to fit. A file that needs its bytes examined is
-*     read once, whole, without waiting on a FIFO swapped in for it.
+*     A sound is decoded whole by LoadWaveFromMemory, chosen by the exact extension (".wav"
+*     or ".WAV", and so on); music is streamed by LoadMusicStream, chosen by the extension in
+*     any case. Each check keys on the extension the way its loader does.
+*     A QOA file is walked frame header by frame header (qoa_frame_check). An Ogg file's
+*     comment header must fit its packet (ogg_comment_check). A WAV sound must give a first
+*     frame: LoadSound would otherwise play the unread buffer it allocated for the frames the
+*     header promises. WAV, Ogg and MP3 music must give a first frame (music_decode_probe),
+*     asked of an Ogg only once its comment header is known to fit.
+*     A file that needs its bytes examined is read once, whole, without waiting on a FIFO
+*     swapped in for it.
 *     NOTE: LoadWave compares the extension without checking it exists, so a sound file
 *     whose name has no extension never reaches raylib.
 *

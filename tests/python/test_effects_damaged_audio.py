@@ -72,6 +72,7 @@ def refused_files():
         "qoa_frame_below_header.qoa": qoa_frame_header(qoa, first_frame, size=8),
         "qoa_frame_past_total.qoa": qoa_frame_header(qoa, last_frame, samples=5120),
         "mp3_no_frame.mp3": mp3[:4],
+        "wav_without_extension": wav,  # raylib's sound loader needs an extension to pick a decoder
     }
     for cut in (3, 12, 36):
         files["wav_cut_%d.wav" % cut] = wav[:cut]

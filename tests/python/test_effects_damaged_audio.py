@@ -2,8 +2,8 @@
 one is named by a looping autoplay <audio> node (some by a node without loop too) and played
 through play_sound, all in one run. The frames go on (a music stream that decodes nothing would
 freeze the first frame, and a crash ends the run), and files raylib cannot decode stay silent
-like missing files. Truncations raylib still decodes in part only have to keep the frames
-going. The valid files of every format still play, as sounds and as music."""
+like missing files. Truncations raylib still decodes up to the cut only have to keep the
+frames going. The valid files of every format still play, as sounds and as music."""
 import concurrent.futures
 import struct
 import textwrap
@@ -84,12 +84,12 @@ def refused_files():
 
 
 def surviving_files():
-    """{name: bytes} of truncations raylib still decodes in part: the frames must go on."""
+    """{name: bytes} of truncations raylib still decodes up to the cut: the frames must go on."""
     wav, ogg, mp3 = af.wav_bytes(tone()), af.ogg_bytes(tone()), af.mp3_bytes(tone())
     files = {}
     for name, data in (("wav", wav), ("ogg", ogg), ("mp3", mp3)):
-        for part in (2, 3):
-            files["%s_part_%d.%s" % (name, part, name)] = data[:len(data) * part // 4]
+        for quarters in (2, 3):
+            files["%s_%d_quarters.%s" % (name, quarters, name)] = data[:len(data) * quarters // 4]
     return files
 
 
@@ -140,7 +140,7 @@ class DamagedAudioTest(unittest.TestCase):
         self.assertGreater(capture.seconds(), RUN_SECONDS / 2)
         self.assertIsNone(capture.active_span(threshold=SILENCE), "a damaged file sounded")
 
-    def test_partly_decodable_truncations_keep_frames_going(self):
+    def test_truncations_decoded_up_to_the_cut_keep_frames_going(self):
         files = surviving_files()
         result = damaged_run(files)
         self.check_frames_go_on(result, len(files))

@@ -1,5 +1,5 @@
 """Damaged sound and music files, each made here from one small valid file of its format: every
-one is named by a looping autoplay <audio> node (some by a node without loop too) and played
+one is named by a looping autoplay <audio> node and by one without loop, and played
 through play_sound, all in one run. The frames go on (a music stream that decodes nothing would
 freeze the first frame, and a crash ends the run), and files raylib cannot decode stay silent
 like missing files. Truncations raylib still decodes up to the cut only have to keep the
@@ -112,13 +112,12 @@ sc.play(steps(), layout="layout.html", style="styles.css", width=100, height=100
 """
 
 
-def damaged_run(files, looping_only=False):
+def damaged_run(files):
     """Runs the damaged files as audio nodes and sounds; returns the checked result."""
     nodes = []
     for name in files:
         nodes.append('<audio src="%s" autoplay loop/>' % name)
-        if not looping_only:
-            nodes.append('<audio src="once/../%s" autoplay/>' % name)  # another path: its own stream
+        nodes.append('<audio src="once/../%s" autoplay/>' % name)  # another path: its own stream
     layout = "<div>%s</div>" % "".join(nodes)
     names = '["%s"]' % '", "'.join(files)
     script = textwrap.dedent(DAMAGED_SCRIPT % {"seconds": RUN_SECONDS})

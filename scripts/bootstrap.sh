@@ -37,7 +37,7 @@ as_root() {
 PACKAGES=(cmake g++ pkg-config libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
           libxi-dev libgl-dev xvfb xauth libgl1-mesa-dri xdotool x11-apps
           libgtest-dev dpkg-dev fonts-dejavu-core patch meson ninja-build zlib1g-dev
-          liblz4-dev libwoff-dev)
+          liblz4-dev libwoff-dev vorbis-tools lame)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -192,6 +192,10 @@ else
     PATCHES=("${RAYLIB_PATCHES[@]}")
     build_cmake raylib "$tb" -DUSE_EXTERNAL_GLFW=ON -DBUILD_SHARED_LIBS=OFF -DWITH_PIC=ON \
         -DBUILD_EXAMPLES=OFF -DOpenGL_GL_PREFERENCE=GLVND -DPLATFORM=Desktop
+    # The audio checks declare the decoders compiled into raylib from their own headers
+    mkdir -p "$PREFIX/include/raylib-decoders"
+    cp "$DEPS/build/raylib-src/src/external/"{dr_wav.h,dr_mp3.h,stb_vorbis.c} "$PREFIX/include/raylib-decoders/" \
+        || fail "installing raylib's decoder headers failed"
     rm -f "$PREFIX"/.raylib-"$RAYLIB_VERSION"*
     touch "$PREFIX/$RAYLIB_MARKER"
 fi

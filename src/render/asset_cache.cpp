@@ -25,6 +25,7 @@
 #include "render/truetype_font_file.h"  // LoadSanitizedTrueTypeFont for .ttf/.otf files
 #include "render/tracker_file_check.h"  // TrackerFileFailsCheck before a .mod or .xm is loaded
 #include "render/image_file_check.h"   // ImageFileIsDecodable before an image is decoded
+#include "render/audio_file_check.h"   // SoundFilePassesCheck, MusicFilePassesCheck, MusicStreamIsPlayable
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -195,10 +196,12 @@ static Font LoadFontFile(const char *path)
     return font;
 }
 
-// Sound of a sound file; a zero-filled sound as for a missing file
+// Sound of a sound file; a zero-filled sound as for a missing file, also for a file that
+// fails its check
 static Sound LoadSoundFile(const char *path)
 {
-    return PlatformIsNonRegularFile(path)? Sound{} : LoadSound(path);
+    if (PlatformIsNonRegularFile(path) || !SoundFilePassesCheck(path)) return Sound{};
+    return LoadSound(path);
 }
 
 // Shader with raylib's default vertex stage and the file's fragment stage; for a path that
@@ -208,12 +211,12 @@ static Shader LoadFragmentShaderFile(const char *path)
     return LoadShader(nullptr, PlatformIsNonRegularFile(path)? nullptr : path);
 }
 
-// Music stream of a music file; a zero-filled stream as for a missing file, also for a tracker
-// song that raylib's player would not survive
+// Music stream of a music file; a zero-filled stream as for a missing file, also for a file
+// that fails its check (a tracker song that raylib's player would not survive among them)
 static Music LoadMusicFile(const char *path)
 {
     if (PlatformIsNonRegularFile(path)) return Music{};
-    if (TrackerFileFailsCheck(path)) return Music{};
+    if (TrackerFileFailsCheck(path) || !MusicFilePassesCheck(path)) return Music{};
     return LoadMusicStream(path);
 }
 
@@ -303,8 +306,10 @@ void PreloadAudioNodes(Node *node)
             if (entry == nullptr) UnloadMusicStream(music);
             else { entry->music = music; entry->playing = 0; }
         }
+        // NOTE: music without frames or without a stream is marked but never started: raylib
+        // would fill its buffer from a decoder that gives nothing, for ever
         if (entry != nullptr && node->autoplay != 0 && entry->playing == 0) {
-            PlayMusicStream(entry->music);
+            if (MusicStreamIsPlayable(entry->music)) PlayMusicStream(entry->music);
             entry->playing = 1;
         }
     }
@@ -312,11 +317,11 @@ void PreloadAudioNodes(Node *node)
     for (int32_t i = 0; i < node->child_count; i++) PreloadAudioNodes(node->children[i]);
 }
 
-// Feeds every playing music stream, in slot order
+// Feeds every playing music stream that can play, in slot order
 void UpdateMusicStreams()
 {
     CacheForEach<MusicCacheEntry>(music_cache, [](MusicCacheEntry *entry) {
-        if (entry->playing != 0) UpdateMusicStream(entry->music);
+        if (entry->playing != 0 && MusicStreamIsPlayable(entry->music)) UpdateMusicStream(entry->music);
     });
 }
 

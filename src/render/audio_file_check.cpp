@@ -1,0 +1,127 @@
+/**********************************************************************************************
+*
+*   audio_file_check - the checks a sound or music file passes before raylib loads it
+*
+*   NOTES:
+*     A sound is decoded whole by LoadWaveFromMemory, chosen by the exact extension (".wav"
+*     or ".WAV", and so on); music is streamed by LoadMusicStream, chosen by the extension in
+*     any case. Each check keys on the extension the way its loader does.
+*     A QOA file is walked frame header by frame header (qoa_frame_check). An Ogg file's
+*     comment header must fit its packet (ogg_comment_check). A WAV sound must give a first
+*     frame: LoadSound would otherwise play the unread buffer it allocated for the frames the
+*     header promises. WAV, Ogg and MP3 music must give a first frame (music_decode_probe),
+*     asked of an Ogg only once its comment header is known to fit.
+*     A file that needs its bytes examined is read once, whole, without waiting on a FIFO
+*     swapped in for it.
+*     NOTE: LoadWave compares the extension without checking it exists, so a sound file
+*     whose name has no extension never reaches raylib.
+*
+**********************************************************************************************/
+#include "render/audio_file_check.h"
+
+#include <cstdint>  // int64_t, INT32_MAX for the size raylib reads
+#include <cstdlib>  // malloc, free for the file's bytes
+#include <cstring>  // strcmp for LoadWave's extension test
+
+#include "document/file_buffer.h"     // ReadFilePrefix: reads without waiting on a FIFO
+#include "platform/platform.h"        // PlatformGetFileStamp for the size to read
+#include "render/music_decode_probe.h"  // MusicDecoderGivesFirstFrame for WAV, Ogg and MP3 music
+#include "render/ogg_comment_check.h"   // OggCommentHeaderFits before stb_vorbis opens an Ogg
+#include "render/qoa_frame_check.h"     // QoaFileDecodesWhole, QoaFileStreams
+
+//----------------------------------------------------------------------------------
+// Constants
+//----------------------------------------------------------------------------------
+// raylib keeps a file's size in an int: larger files are not loaded
+static constexpr int64_t AUDIO_FILE_SIZE_LIMIT = INT32_MAX;
+
+//----------------------------------------------------------------------------------
+// Types
+//----------------------------------------------------------------------------------
+// A file's bytes as read once for a check
+struct AudioFileBytes {
+    bool missing;          // the path names no file: raylib's loader reports it
+    unsigned char *bytes;  // null when the file could not be read
+    size_t size;
+};
+
+//----------------------------------------------------------------------------------
+// Functions
+//----------------------------------------------------------------------------------
+// The whole file at `path`, read once; release it with FreeAudioFileBytes
+static AudioFileBytes ReadAudioFileBytes(const char *path)
+{
+    AudioFileBytes file = { false, nullptr, 0 };
+    PlatformFileStamp stamp = {};
+    if (!PlatformGetFileStamp(path, &stamp)) { file.missing = true; return file; }
+    if (stamp.size < 0 || stamp.size >= AUDIO_FILE_SIZE_LIMIT) return file;
+    // NOTE: one spare byte, so that an empty file still gets a buffer
+    file.bytes = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(stamp.size) + 1));
+    if (file.bytes == nullptr) return file;
+    int64_t read = ReadFilePrefix(path, reinterpret_cast<char *>(file.bytes), static_cast<size_t>(stamp.size));
+    if (read < 0) { std::free(file.bytes); file.bytes = nullptr; return file; }
+    file.size = static_cast<size_t>(read);
+    return file;
+}
+
+// Releases the bytes of ReadAudioFileBytes
+static void FreeAudioFileBytes(AudioFileBytes *file)
+{
+    std::free(file->bytes);
+    file->bytes = nullptr;
+}
+
+// True when `extension` is one of LoadWaveFromMemory's two spellings of `lower`
+static bool SoundExtensionIs(const char *extension, const char *lower, const char *upper)
+{
+    return std::strcmp(extension, lower) == 0 || std::strcmp(extension, upper) == 0;
+}
+
+// True when the file may be loaded as a sound
+bool SoundFilePassesCheck(const char *path)
+{
+    const char *extension = GetFileExtension(path);
+    if (extension == nullptr) return false;
+    bool qoa = SoundExtensionIs(extension, ".qoa", ".QOA");
+    bool ogg = SoundExtensionIs(extension, ".ogg", ".OGG");
+    bool wav = SoundExtensionIs(extension, ".wav", ".WAV");
+    if (!qoa && !ogg && !wav) return true;
+    AudioFileBytes file = ReadAudioFileBytes(path);
+    if (file.missing) return true;
+    bool passes = false;
+    if (file.bytes != nullptr) {
+        if (qoa) passes = QoaFileDecodesWhole(file.bytes, file.size);
+        else if (ogg) passes = OggCommentHeaderFits(file.bytes, file.size);
+        else passes = WavSoundGivesFirstFrame(file.bytes, file.size);
+    }
+    FreeAudioFileBytes(&file);
+    return passes;
+}
+
+// True when the file may be loaded as music
+bool MusicFilePassesCheck(const char *path)
+{
+    bool qoa = IsFileExtension(path, ".qoa");
+    MusicStreamCodec codec = MUSIC_STREAM_WAV;
+    if (IsFileExtension(path, ".wav")) codec = MUSIC_STREAM_WAV;
+    else if (IsFileExtension(path, ".ogg")) codec = MUSIC_STREAM_OGG;
+    else if (IsFileExtension(path, ".mp3")) codec = MUSIC_STREAM_MP3;
+    else if (!qoa) return true;
+
+    AudioFileBytes file = ReadAudioFileBytes(path);
+    if (file.missing) return true;
+    bool passes = false;
+    if (file.bytes != nullptr) {
+        if (qoa) passes = QoaFileStreams(file.bytes, file.size);
+        else if (codec == MUSIC_STREAM_OGG && !OggCommentHeaderFits(file.bytes, file.size)) passes = false;
+        else passes = MusicDecoderGivesFirstFrame(codec, file.bytes, file.size);
+    }
+    FreeAudioFileBytes(&file);
+    return passes;
+}
+
+// True when the music can be played and fed
+bool MusicStreamIsPlayable(Music music)
+{
+    return music.frameCount > 0 && music.ctxData != nullptr && music.stream.buffer != nullptr;
+}

@@ -39,6 +39,7 @@
 #include "document/file_buffer.h"  // ReadFilePrefix: reads the whole file without waiting on a FIFO
 #include "platform/platform.h"     // PlatformGetFileStamp for the size, PlatformIsNonRegularFile for the pages
 #include "raylib.h"                // LoadImage for the page sizes, GetDirectoryPath, TextFormat, FileExists
+#include "render/image_file_check.h"  // ImageFileIsDecodable before a page image is decoded
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -145,6 +146,8 @@ static bool LoadFontPage(const char *font_path, const char *name, FontPage *page
     path[sizeof(path) - 1] = '\0';
     *page = FontPage{};
     if (PlatformIsNonRegularFile(path)) return false;
+    // A page image its decoder would read past gives what a page that fails to load gives
+    if (!ImageFileIsDecodable(path)) return true;
     Image image = LoadImage(path);
     page->loaded = (image.data != nullptr);
     if (page->loaded) {

@@ -18,6 +18,8 @@
 
 #include <cstdint>  // int64_t for pixel indices
 
+#include "render/image_file_check.h"  // ImageFileIsDecodable before the image is decoded
+
 //----------------------------------------------------------------------------------
 // Constants
 //----------------------------------------------------------------------------------
@@ -104,7 +106,8 @@ static bool ImageFontFits(Image image)
 // Font of an image file as raylib's LoadFont makes it, with the scan checked first
 Font LoadImageFontFile(const char *path)
 {
-    Image image = LoadImage(path);
+    // NOTE: an image its decoder would read past reads as a missing one: raylib's default font
+    Image image = ImageFileIsDecodable(path)? LoadImage(path) : Image{};
     Font font = GetFontDefault();
     if (image.data != nullptr && ImageFontFits(image)) font = LoadFontFromImage(image, MAGENTA, IMAGE_FONT_FIRST_CHAR);
     UnloadImage(image);

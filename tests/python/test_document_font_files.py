@@ -10,6 +10,7 @@ import unittest
 
 from draw_helpers import bmp
 from scenario import run_scenario
+from test_draw_damaged_images import dds_rgba
 
 GREEN, BLACK = [0, 255, 0], [0, 0, 0]
 WHITE_PIXEL, MAGENTA_PIXEL = (255, 255, 255), (255, 0, 255)
@@ -81,6 +82,8 @@ DAMAGED_FONTS = {
                      pages="page id=0 file=\"block.bmp\"\npage id=1 file=\"block.bmp\"\n",
                      glyphs=glyph(65, 0, 0, 8, 8, 0) + glyph(66, 0, 1, 4, 7, 1) + glyph(32, 0, 0, 0, 0, 1)),
     "empty": "",
+    # A page whose header claims more pixels than the file holds: the image decoder would read past it
+    "page_claims_more_than_it_holds": fnt(pages="page id=0 file=\"claims_more.dds\"\n"),
 }
 # Truncations of the shortest valid file: at every line end, just before it, and every few bytes
 _cuts = sorted({i for i, c in enumerate(SHORTEST) if c == "\n"} | {i + 1 for i, c in enumerate(SHORTEST) if c == "\n"} |
@@ -109,6 +112,7 @@ DAMAGED_IMAGE_FONTS = {
     "many_glyphs.bmp": image_font(300, per_line=30),
     "all_key.bmp": bmp(6, 6, lambda x, y: MAGENTA_PIXEL),
     "cut_off_line.bmp": image_font(6, per_line=3, cut_rows=3),
+    "claims_more.dds": dds_rgba((255, 255, 255), 4096, 4096),
 }
 
 

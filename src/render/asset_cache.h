@@ -13,6 +13,10 @@
 *     handed to raylib, whose loaders would open it and could wait for ever on a FIFO: it
 *     gets what raylib gives for a missing file. So does a bitmap font (.fnt) that names a
 *     page image of that kind, which raylib would open by the name written in the font.
+*     So, too, does a file that fails the check of its kind, run before raylib reads it:
+*     TrueType/OpenType fonts go through the font sanitizer and raylib parses only its output;
+*     bitmap fonts, image fonts, images, sounds, music and tracker songs are checked against
+*     what raylib's readers survive. Music that decodes no frames is never played or fed.
 *     Shaders are watched by their file stamps (time to the nanosecond and size), each taken
 *     before the file is read.
 *     Every fetch returns a copy of the resource record: the cache owns the resource.

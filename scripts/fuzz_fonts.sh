@@ -50,8 +50,10 @@ fi
 if [ ! -f "$OUT/raylib/lib/libraylib.a" ]; then
     say "building raylib with clang"
     rm -rf "$OUT/raylib-build"
+    # NOTE: NDEBUG as in the bootstrap's Release build of raylib: the engine runs stb_truetype
+    # without its asserts, so an assert that fires here is no fault of the engine's
     cmake -S "$DEPS/build/raylib-src" -B "$OUT/raylib-build" -DCMAKE_BUILD_TYPE=None \
-          -DCMAKE_C_COMPILER="$CC" -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_INSTALL_PREFIX="$OUT/raylib" \
+          -DCMAKE_C_COMPILER="$CC" -DCMAKE_C_FLAGS="$FLAGS -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$OUT/raylib" \
           -DCMAKE_PREFIX_PATH="$DEPS/prefix" -DUSE_EXTERNAL_GLFW=ON -DBUILD_SHARED_LIBS=OFF \
           -DBUILD_EXAMPLES=OFF -DOpenGL_GL_PREFERENCE=GLVND -DPLATFORM=Desktop >"$OUT/raylib-configure.log" 2>&1 \
         || { tail -n 30 "$OUT/raylib-configure.log" >&2; fail "configuring raylib failed"; }

@@ -192,9 +192,10 @@ else
     PATCHES=("${RAYLIB_PATCHES[@]}")
     build_cmake raylib "$tb" -DUSE_EXTERNAL_GLFW=ON -DBUILD_SHARED_LIBS=OFF -DWITH_PIC=ON \
         -DBUILD_EXAMPLES=OFF -DOpenGL_GL_PREFERENCE=GLVND -DPLATFORM=Desktop
-    # The audio checks declare the decoders compiled into raylib from their own headers
+    # The audio checks declare the decoders compiled into raylib from their own headers; the font
+    # check builds its own copy of raylib's stb_truetype
     mkdir -p "$PREFIX/include/raylib-decoders"
-    cp "$DEPS/build/raylib-src/src/external/"{dr_wav.h,dr_mp3.h,stb_vorbis.c} "$PREFIX/include/raylib-decoders/" \
+    cp "$DEPS/build/raylib-src/src/external/"{dr_wav.h,dr_mp3.h,stb_vorbis.c,stb_truetype.h} "$PREFIX/include/raylib-decoders/" \
         || fail "installing raylib's decoder headers failed"
     rm -f "$PREFIX"/.raylib-"$RAYLIB_VERSION"*
     touch "$PREFIX/$RAYLIB_MARKER"

@@ -65,7 +65,7 @@ fi
 # --- the target -------------------------------------------------------------------------
 say "building the fuzz target"
 "$CXX" -std=c++20 $FLAGS -fsanitize=fuzzer -I"$ROOT/src" -I"$OUT/raylib/include" \
-    -isystem "$DEPS/build/ots-src/include" -o "$OUT/font_fuzz" \
+    -isystem "$DEPS/build/ots-src/include" -isystem "$DEPS/build/raylib-src/src/external" -o "$OUT/font_fuzz" \
     "$ROOT/tests/fuzz/font_fuzz.cpp" "$ROOT/src/render/font_sanitizer.cpp" \
     "$ROOT/src/render/font_atlas_check.cpp" \
     "$OUT/ots/libots.a" "$OUT/raylib/lib/libraylib.a" "$DEPS/prefix/lib/libglfw3.a" \
@@ -84,5 +84,8 @@ done
 say "seeds: $(ls "$SEEDS" | wc -l) fonts from fc-list"
 if [ "$#" -eq 0 ]; then set -- -max_total_time=2100 -workers=2 -jobs=2; fi
 cd "$OUT"
-exec ./font_fuzz "$CORPUS" "$SEEDS" -artifact_prefix="$OUT/artifacts/" -max_len=4194304 \
-    -rss_limit_mb=4096 -timeout=25 -print_final_stats=1 "$@"
+# NOTE: no leak reports: raylib's parse leaks the outline bitmap of a space glyph that has one
+# (it puts a blank image in its place), in valid fonts as in any other, a few hundred bytes
+# once per font load; a leak is no crash and is not what this target looks for
+ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" exec ./font_fuzz "$CORPUS" "$SEEDS" -artifact_prefix="$OUT/artifacts/" -max_len=4194304 \
+    -rss_limit_mb=4096 -timeout=25 -detect_leaks=0 -print_final_stats=1 "$@"

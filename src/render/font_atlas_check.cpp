@@ -8,11 +8,26 @@
 *     are exactly the ones it goes on to cut.
 *     NOTE: a parse that finds no glyph still hands back an allocation of none, which
 *     LoadFontFromMemory packs as if it held 95: a count of 0 is refused like a failed parse.
+*     NOTE: stb_truetype sizes a glyph's bitmap as the int product of its box's sides, so a
+*     box scaled past any real size (a tiny line height, a huge outline) wraps that product
+*     and the rasterizer writes past the allocation. The boxes are measured first, with a
+*     private copy of raylib's stb_truetype, exactly as raylib's parse will measure them.
 *
 **********************************************************************************************/
 #include "render/font_atlas_check.h"
 
+#include <climits>  // INT_MAX, the largest bitmap stb_truetype can allocate
+
 #include "raylib.h"  // LoadFontData, GenImageFontAtlas, UnloadFontData, UnloadImage, MemFree
+
+// stb_truetype as raylib builds it (its header is installed beside raylib's by the bootstrap),
+// private to this file
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include "stb_truetype.h"  // stbtt_InitFont, stbtt_FindGlyphIndex, stbtt_GetCodepointBitmapBox
+#pragma GCC diagnostic pop
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -32,9 +47,27 @@ static bool AtlasHoldsRectangle(const Image &atlas, Rectangle rec)
            rec.y + rec.height <= static_cast<float>(atlas.height);
 }
 
+// True when every glyph bitmap raylib's parse asks stb_truetype for has a size it can allocate:
+// codepoints 32 on, at the scale raylib takes for the font size
+static bool GlyphBitmapsFit(const uint8_t *data, int font_size, int glyph_count)
+{
+    stbtt_fontinfo info = {};
+    if (!stbtt_InitFont(&info, data, 0)) return true;  // raylib's parse fails by itself
+    float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(font_size));
+    for (int codepoint = 32; codepoint < 32 + glyph_count; codepoint++) {
+        if (stbtt_FindGlyphIndex(&info, codepoint) <= 0) continue;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetCodepointBitmapBox(&info, codepoint, scale, scale, &x0, &y0, &x1, &y1);
+        long long width = static_cast<long long>(x1) - x0, height = static_cast<long long>(y1) - y0;
+        if (width < 0 || height < 0 || width*height > INT_MAX) return false;
+    }
+    return true;
+}
+
 // True when raylib finds glyphs in the font and packs an atlas holding every glyph's rectangle
 bool TrueTypeAtlasHoldsGlyphs(const uint8_t *data, int size, int font_size, int glyph_count)
 {
+    if (!GlyphBitmapsFit(data, font_size, glyph_count)) return false;
     int found = 0;
     GlyphInfo *glyphs = LoadFontData(data, size, font_size, nullptr, glyph_count, FONT_DEFAULT, &found);
     if (glyphs == nullptr) return false;

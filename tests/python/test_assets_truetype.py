@@ -14,6 +14,8 @@ from scenario import run_scenario
 # Table directory of an sfnt: 12-byte header, then 16-byte records (tag, checksum, offset, length)
 HEADER_SIZE = 12
 RECORD_SIZE = 16
+HHEA_ASCENDER = 4
+HHEA_DESCENDER = 6
 HHEA_NUMBER_OF_HMETRICS = 34
 HEAD_INDEX_TO_LOC_FORMAT = 50
 FAR_OFFSET = 0x7FFFFFF0
@@ -150,6 +152,8 @@ def variants(font):
         "huge_num_tables": font[:4] + struct.pack(">H", 0xFFFF) + font[6:],
         "far_cmap_subtable": with_field(font, "cmap", 8, ">I", FAR_OFFSET),
         "number_of_hmetrics_zero": with_field(font, "hhea", HHEA_NUMBER_OF_HMETRICS, ">H", 0),
+        # A line one unit high scales every glyph box past what a bitmap size can count
+        "line_one_unit_high": with_field(with_field(font, "hhea", HHEA_ASCENDER, ">h", 1), "hhea", HHEA_DESCENDER, ">h", 0),
         "self_composite_glyph": with_self_composite(font, "H"),
         "broken_cff_header": with_broken_cff(font),
         "collection_of_the_intact_font": as_collection(font),

@@ -50,24 +50,27 @@ static size_t ReadUpTo(int fd, char *buffer, size_t size)
     return filled;
 }
 
-// The file's bytes followed by a zero byte, or null; release it with FreeFileBuffer
-char *ReadFileBuffer(const char *path)
+// The file's bytes followed by a zero byte, or null; their count (the terminator left out) into
+// *size unless size is null; release it with FreeFileBuffer
+char *ReadFileBuffer(const char *path, size_t *size)
 {
-    int64_t size = 0;
-    int fd = OpenRegularFile(path, &size);
+    int64_t file_size = 0;
+    int fd = OpenRegularFile(path, &file_size);
     if (fd < 0) return nullptr;
     // NOTE: the size plus the terminator must fit a 32-bit signed number
-    if (size >= INT32_MAX) {
+    if (file_size >= INT32_MAX) {
         close(fd);
         return nullptr;
     }
-    char *buffer = static_cast<char *>(std::malloc(static_cast<size_t>(size) + 1));
+    char *buffer = static_cast<char *>(std::malloc(static_cast<size_t>(file_size) + 1));
     if (buffer == nullptr) {
         close(fd);
         return nullptr;
     }
-    buffer[ReadUpTo(fd, buffer, static_cast<size_t>(size))] = '\0';
+    size_t filled = ReadUpTo(fd, buffer, static_cast<size_t>(file_size));
+    buffer[filled] = '\0';
     close(fd);
+    if (size != nullptr) *size = filled;
     return buffer;
 }
 

@@ -3,8 +3,8 @@
 *   file_buffer - a whole file read into one zero-terminated heap buffer, or its first bytes
 *
 *   Shared by the markup loader and the style-sheet loader, which both scan a file's bytes
-*   in one forward pass and stop at the first zero byte; the first bytes alone serve readers
-*   of a small header (a bitmap font's page names).
+*   in one forward pass and stop at the first zero byte, and by the asset checks, which take
+*   the count of bytes read with them; the first bytes alone serve readers of a small header.
 *
 *   NOTES:
 *     Files whose size cannot be taken are refused like files that cannot be opened, and so
@@ -23,8 +23,9 @@
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
-// The file's bytes followed by a zero byte, or null; release it with FreeFileBuffer
-char *ReadFileBuffer(const char *path);
+// The file's bytes followed by a zero byte, or null; their count (the terminator left out) into
+// *size unless size is null; release it with FreeFileBuffer
+char *ReadFileBuffer(const char *path, size_t *size);
 // The first bytes of a file, at most `capacity`, into buffer (not terminated); -1 when the path
 // names no regular file or cannot be opened (a file of any size is read)
 int64_t ReadFilePrefix(const char *path, char *buffer, size_t capacity);

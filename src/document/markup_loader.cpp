@@ -350,7 +350,7 @@ Node *LoadLayout(const char *path)
     IdIndexClear();
     auto_id_counter = 0;
 
-    char *buffer = ReadFileBuffer(path);
+    char *buffer = ReadFileBuffer(path, nullptr);
     if (buffer == nullptr) return nullptr;
     // A node holds one entry at a time, so with room for the bound the scan never grows the index
     IdIndexReserve(StartTagBound(buffer));

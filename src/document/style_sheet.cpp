@@ -162,7 +162,7 @@ static void SortRules()
 void LoadStyleSheet(const char *path)
 {
     style_rule_count = 0;
-    char *buffer = ReadFileBuffer(path);
+    char *buffer = ReadFileBuffer(path, nullptr);
     if (buffer == nullptr) return;
     ScanStyleSheet(buffer);
     SortRules();

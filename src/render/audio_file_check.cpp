@@ -19,21 +19,14 @@
 **********************************************************************************************/
 #include "render/audio_file_check.h"
 
-#include <cstdint>  // int64_t, INT32_MAX for the size raylib reads
-#include <cstdlib>  // malloc, free for the file's bytes
+#include <cstddef>  // size_t
 #include <cstring>  // strcmp for LoadWave's extension test
 
-#include "document/file_buffer.h"     // ReadFilePrefix: reads without waiting on a FIFO
-#include "platform/platform.h"        // PlatformGetFileStamp for the size to read
+#include "document/file_buffer.h"     // ReadFileBuffer: reads without waiting on a FIFO
+#include "platform/platform.h"        // PlatformGetFileStamp: a missing file goes to raylib
 #include "render/music_decode_probe.h"  // MusicDecoderGivesFirstFrame for WAV, Ogg and MP3 music
 #include "render/ogg_comment_check.h"   // OggCommentHeaderFits before stb_vorbis opens an Ogg
 #include "render/qoa_frame_check.h"     // QoaFileDecodesWhole, QoaFileStreams
-
-//----------------------------------------------------------------------------------
-// Constants
-//----------------------------------------------------------------------------------
-// raylib keeps a file's size in an int: larger files are not loaded
-static constexpr int64_t AUDIO_FILE_SIZE_LIMIT = INT32_MAX;
 
 //----------------------------------------------------------------------------------
 // Types
@@ -41,7 +34,7 @@ static constexpr int64_t AUDIO_FILE_SIZE_LIMIT = INT32_MAX;
 // A file's bytes as read once for a check
 struct AudioFileBytes {
     bool missing;          // the path names no file: raylib's loader reports it
-    unsigned char *bytes;  // null when the file could not be read
+    unsigned char *bytes;  // null when the file could not be read, or is 2 GiB or more
     size_t size;
 };
 
@@ -54,20 +47,14 @@ static AudioFileBytes ReadAudioFileBytes(const char *path)
     AudioFileBytes file = { false, nullptr, 0 };
     PlatformFileStamp stamp = {};
     if (!PlatformGetFileStamp(path, &stamp)) { file.missing = true; return file; }
-    if (stamp.size < 0 || stamp.size >= AUDIO_FILE_SIZE_LIMIT) return file;
-    // NOTE: one spare byte, so that an empty file still gets a buffer
-    file.bytes = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(stamp.size) + 1));
-    if (file.bytes == nullptr) return file;
-    int64_t read = ReadFilePrefix(path, reinterpret_cast<char *>(file.bytes), static_cast<size_t>(stamp.size));
-    if (read < 0) { std::free(file.bytes); file.bytes = nullptr; return file; }
-    file.size = static_cast<size_t>(read);
+    file.bytes = reinterpret_cast<unsigned char *>(ReadFileBuffer(path, &file.size));
     return file;
 }
 
 // Releases the bytes of ReadAudioFileBytes
 static void FreeAudioFileBytes(AudioFileBytes *file)
 {
-    std::free(file->bytes);
+    FreeFileBuffer(reinterpret_cast<char *>(file->bytes));
     file->bytes = nullptr;
 }
 

@@ -29,15 +29,13 @@
 **********************************************************************************************/
 #include "render/bitmap_font_check.h"
 
-#include <climits>  // INT_MAX for the reader's 32-bit file size
 #include <cstddef>  // size_t
 #include <cstdint>  // int64_t
 #include <cstdio>   // sscanf, with raylib's own formats
-#include <cstdlib>  // malloc, free for the file's bytes
 #include <cstring>  // strstr, memcpy, strncpy
 
-#include "document/file_buffer.h"  // ReadFilePrefix: reads the whole file without waiting on a FIFO
-#include "platform/platform.h"     // PlatformGetFileStamp for the size, PlatformIsNonRegularFile for the pages
+#include "document/file_buffer.h"  // ReadFileBuffer: reads the whole file without waiting on a FIFO
+#include "platform/platform.h"     // PlatformIsNonRegularFile for the pages
 #include "raylib.h"                // LoadImage for the page sizes, GetDirectoryPath, TextFormat, FileExists
 #include "render/image_file_check.h"  // ImageFileIsDecodable before a page image is decoded
 
@@ -56,8 +54,6 @@ static constexpr int BITMAP_FONT_PAGE_PATH_CAPACITY = 1024;
 // Most bytes of glyph pixel copies a font may make the reader allocate: far beyond a whole
 // page of the largest texture a GPU takes, far below what the machine holds
 static constexpr int64_t BITMAP_FONT_GLYPH_COPY_BUDGET = int64_t(1) << 30;
-// Files this large are refused unread: the reader's own sizes are 32-bit
-static constexpr int64_t BITMAP_FONT_MAX_FILE_SIZE = INT_MAX;
 
 //----------------------------------------------------------------------------------
 // Types
@@ -182,26 +178,6 @@ static bool ReadFontGlyphs(FontText *text, const FontHeader &header, const FontP
     return true;
 }
 
-// The file's bytes and a terminator in a heap buffer, with their count into *size; null when
-// the file cannot be examined or read, or is 2 GiB or more
-static char *ReadFontText(const char *path, size_t *size)
-{
-    PlatformFileStamp stamp = {};
-    if (!PlatformGetFileStamp(path, &stamp) || stamp.size < 0 || stamp.size >= BITMAP_FONT_MAX_FILE_SIZE) return nullptr;
-    char *bytes = static_cast<char *>(std::malloc(static_cast<size_t>(stamp.size) + 1));
-    if (bytes == nullptr) return nullptr;
-    // NOTE: the read never waits, and a file that changed since it was examined keeps the
-    // bytes that are there, as raylib's own read would
-    int64_t read = ReadFilePrefix(path, bytes, static_cast<size_t>(stamp.size));
-    if (read < 0) {
-        std::free(bytes);
-        return nullptr;
-    }
-    bytes[read] = '\0';
-    *size = static_cast<size_t>(read);
-    return bytes;
-}
-
 // True when the header, the pages and the glyph lines of the text are all the reader survives
 static bool FontTextLoads(const char *path, FontText *text)
 {
@@ -224,11 +200,13 @@ bool BitmapFontFileCheck(const char *path)
     // NOTE: a file that cannot be opened is one raylib cannot open either, and it says so
     if (!FileExists(path)) return true;
     size_t size = 0;
-    char *bytes = ReadFontText(path, &size);
+    // NOTE: the read never waits, and a file that changes while it is read keeps the bytes
+    // that are there, as raylib's own read would; one of 2 GiB or more is not read
+    char *bytes = ReadFileBuffer(path, &size);
     if (bytes == nullptr) return false;
     // An empty file gives the reader no text at all
     FontText text = { bytes, size, 0 };
     bool loads = (size > 0) && FontTextLoads(path, &text);
-    std::free(bytes);
+    FreeFileBuffer(bytes);
     return loads;
 }

@@ -26,11 +26,11 @@
 #include "render/tracker_file_check.h"
 
 #include <array>    // std::array for the per-pattern summaries
-#include <cstdint>  // INT32_MAX, int64_t, uint32_t
-#include <cstdlib>  // malloc, free
+#include <cstddef>  // size_t
+#include <cstdint>  // INT32_MAX, uint32_t
 #include <vector>   // std::vector for the pattern summaries of an XM
 
-#include "document/file_buffer.h"  // ReadFilePrefix: reads without waiting on a FIFO
+#include "document/file_buffer.h"  // ReadFileBuffer: reads without waiting on a FIFO
 #include "platform/platform.h"     // PlatformGetFileStamp for the file's size
 #include "raylib.h"                // IsFileExtension, as raylib's music loader picks a player
 
@@ -437,14 +437,13 @@ bool TrackerFileFailsCheck(const char *path)
     if (mod && size >= MOD_FILE_LIMIT) return false;
     if (size >= TRACKER_FILE_LIMIT) return true;
 
-    uint8_t *bytes = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(size)));
-    if (bytes == nullptr) return true;
-    int64_t read = ReadFilePrefix(path, reinterpret_cast<char *>(bytes), static_cast<size_t>(size));
-    bool fails = false;
-    if (read > 0) {
-        fails = mod? !ModBytesPassCheck(bytes, static_cast<size_t>(read)) :
-                     !XmBytesPassCheck(bytes, static_cast<size_t>(read));
-    }
-    std::free(bytes);
+    // NOTE: a song that cannot be read for the check is not handed to raylib unchecked; one
+    // that reads empty now is one raylib refuses itself
+    size_t read = 0;
+    char *buffer = ReadFileBuffer(path, &read);
+    if (buffer == nullptr) return true;
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(buffer);
+    bool fails = (read > 0) && (mod? !ModBytesPassCheck(bytes, read) : !XmBytesPassCheck(bytes, read));
+    FreeFileBuffer(buffer);
     return fails;
 }

@@ -15,11 +15,10 @@
 **********************************************************************************************/
 #include "render/truetype_font_file.h"
 
-#include <cstdint>     // INT32_MAX, int64_t, uint8_t
-#include <cstdlib>     // malloc, free
-#include <sys/stat.h>  // stat for the size of the file
+#include <cstddef>  // size_t
+#include <cstdint>  // int64_t, uint8_t
 
-#include "document/file_buffer.h"   // ReadFilePrefix: reads without waiting on a FIFO
+#include "document/file_buffer.h"   // ReadFileBuffer: reads without waiting on a FIFO
 #include "render/font_atlas_check.h"  // TrueTypeAtlasHoldsGlyphs before raylib cuts its atlas
 #include "render/font_sanitizer.h"    // SanitizeFontData, FreeSanitizedFont
 
@@ -31,46 +30,21 @@ static constexpr int TRUETYPE_FONT_SIZE = 32;
 static constexpr int TRUETYPE_GLYPH_COUNT = 95;
 
 //----------------------------------------------------------------------------------
-// Types
-//----------------------------------------------------------------------------------
-// A file's bytes on the heap
-struct FontFileBytes {
-    uint8_t *data;
-    int64_t size;
-};
-
-//----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
-// The bytes of a regular file, as many as its size when it is examined; null data when it
-// cannot be read, is empty, or is too big for raylib's int sizes
-static FontFileBytes ReadFontFile(const char *path)
-{
-    FontFileBytes bytes = { nullptr, 0 };
-    struct stat status;
-    if (stat(path, &status) != 0 || status.st_size <= 0 || status.st_size >= INT32_MAX) return bytes;
-    size_t capacity = static_cast<size_t>(status.st_size);
-    bytes.data = static_cast<uint8_t *>(std::malloc(capacity));
-    if (bytes.data == nullptr) return bytes;
-    bytes.size = ReadFilePrefix(path, reinterpret_cast<char *>(bytes.data), capacity);
-    if (bytes.size <= 0) {
-        std::free(bytes.data);
-        bytes = { nullptr, 0 };
-    }
-    return bytes;
-}
-
 // Font of the regular .ttf/.otf file at `path`, parsed by raylib from its sanitized bytes
 Font LoadSanitizedTrueTypeFont(const char *path)
 {
-    FontFileBytes bytes = ReadFontFile(path);
-    if (bytes.data == nullptr) {
+    size_t size = 0;
+    char *bytes = ReadFileBuffer(path, &size);
+    if (bytes == nullptr || size == 0) {
+        FreeFileBuffer(bytes);
         // NOTE: the warning raylib's LoadFileData gives a file it cannot read, as LoadFont would log
         TraceLog(LOG_WARNING, "FILEIO: [%s] Failed to open file", path);
         return Font{};
     }
-    SanitizedFont sanitized = SanitizeFontData(bytes.data, bytes.size);
-    std::free(bytes.data);
+    SanitizedFont sanitized = SanitizeFontData(reinterpret_cast<const uint8_t *>(bytes), static_cast<int64_t>(size));
+    FreeFileBuffer(bytes);
     if (sanitized.data == nullptr) {
         TraceLog(LOG_WARNING, "FONT: [%s] Refused by the font sanitizer -> Loaded as a missing font", path);
         return Font{};

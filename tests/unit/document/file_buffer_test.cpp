@@ -50,7 +50,7 @@ bool ReturnsWithoutBlocking(const std::string &path, Read read)
 // ReadFileBuffer(path) into *buffer, as ReturnsWithoutBlocking
 bool ReadsWithoutBlocking(const std::string &path, char **buffer)
 {
-    return ReturnsWithoutBlocking(path, [&] { *buffer = ReadFileBuffer(path.c_str()); });
+    return ReturnsWithoutBlocking(path, [&] { *buffer = ReadFileBuffer(path.c_str(), nullptr); });
 }
 
 // ReadFilePrefix(path) of at most `capacity` bytes into *bytes, with its result into *count
@@ -86,6 +86,19 @@ TEST(FileBuffer, ReadsARegularFileWholeWithATerminator)
     ASSERT_TRUE(ReadsWithoutBlocking(empty.path, &buffer));
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer[0], '\0');
+    FreeFileBuffer(buffer);
+}
+
+TEST(FileBuffer, CountsTheBytesOfABinaryFileZerosIncluded)
+{
+    const std::string bytes("RIFF\0\0\0\0WAVE\0", 13);
+    TempFile file(bytes, ".wav");
+    size_t size = 99;
+    char *buffer = ReadFileBuffer(file.path.c_str(), &size);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(size, bytes.size());
+    EXPECT_EQ(std::string(buffer, size), bytes);
+    EXPECT_EQ(buffer[size], '\0');
     FreeFileBuffer(buffer);
 }
 

@@ -10,6 +10,10 @@
 *     again after each seek back to the start, so the fill loop always moves on.
 *     A WAV stream whose sample size is neither 16 (24 is read as 16) nor 32 bits is never read
 *     by that loop, which then cannot wait on it.
+*     NOTE: raylib's stream buffer holds 1, 2 or 4 bytes a sample (8 bits, 16 bits, float for
+*     every other size), but each sub-buffer is filled with sample size / 8 bytes a sample: a
+*     WAV of 40 bits a sample or more (64-bit float among them) is written past that buffer,
+*     and is refused as music.
 *     Only the first frame is decoded: the cost is the decoder's header parse and one frame.
 *
 **********************************************************************************************/
@@ -32,12 +36,15 @@ static constexpr unsigned PROBE_FRAME_CAPACITY = 256;
 static constexpr unsigned WAV_BITS_READ_AS_S16 = 16;
 static constexpr unsigned WAV_BITS_CONVERTED_TO_S16 = 24;
 static constexpr unsigned WAV_BITS_READ_AS_F32 = 32;
+// Bytes a sample of the stream buffer raylib allocates for every size but 8 and 16 bits
+static constexpr unsigned STREAM_BUFFER_FLOAT_BYTES = 4;
 
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
-// True when dr_wav opens the WAV and the stream's read gives a first frame (or is never made);
-// as a sound, every sample size is read as 16-bit samples
+// True when dr_wav opens the WAV and the stream's read gives a first frame (or is never made)
+// and its samples fit raylib's stream buffer; as a sound, every sample size is read as 16-bit
+// samples
 static bool WavGivesFirstFrame(const unsigned char *bytes, size_t size, bool as_sound)
 {
     drwav *wav = static_cast<drwav *>(std::calloc(1, sizeof(drwav)));
@@ -48,6 +55,7 @@ static bool WavGivesFirstFrame(const unsigned char *bytes, size_t size, bool as_
         float frame[PROBE_FRAME_CAPACITY];
         unsigned bits = wav->bitsPerSample;
         if (wav->channels == 0 || wav->channels > PROBE_FRAME_CAPACITY) gives = false;
+        else if (!as_sound && bits/8 > STREAM_BUFFER_FLOAT_BYTES) gives = false;
         else if (as_sound || bits == WAV_BITS_READ_AS_S16 || bits == WAV_BITS_CONVERTED_TO_S16) {
             gives = drwav_read_pcm_frames_s16(wav, 1, reinterpret_cast<drwav_int16 *>(frame)) == 1;
         } else if (bits == WAV_BITS_READ_AS_F32) {

@@ -28,8 +28,8 @@ enum MusicStreamCodec {
 // Functions
 //----------------------------------------------------------------------------------
 // True when the decoder opens the bytes and its fill loop would read at least one frame from
-// the start, or would not read from the decoder at all; false when it cannot open them or
-// would read nothing
+// the start, or would not read from the decoder at all; false when it cannot open them, would
+// read nothing, or (a WAV) has samples wider than raylib's stream buffer holds
 bool MusicDecoderGivesFirstFrame(MusicStreamCodec codec, const unsigned char *bytes, size_t size);
 // True when dr_wav opens the WAV and gives a first frame as 16-bit samples, the read LoadSound
 // makes; LoadSound keeps the frames the header promises, read or not, so a WAV that gives none

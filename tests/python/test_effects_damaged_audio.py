@@ -3,7 +3,8 @@ one is named by a looping autoplay <audio> node and by one without loop, and pla
 through play_sound, all in one run. The frames go on (a music stream that decodes nothing would
 freeze the first frame, and a crash ends the run), and files raylib cannot decode stay silent
 like missing files. Truncations raylib still decodes up to the cut only have to keep the
-frames going. The valid files of every format still play, as sounds and as music."""
+frames going. The valid files of every format still play, as sounds and as music; a valid WAV
+of 64-bit samples, which raylib's music stream would write past its buffer, stays silent as music."""
 import concurrent.futures
 import struct
 import textwrap
@@ -173,6 +174,15 @@ def valid_files():
             "tone.mp3": af.mp3_bytes(samples), "tone.qoa": af.qoa_bytes(samples)}
 
 
+def float64_wav(samples):
+    """A mono WAV of 64-bit float samples (format tag 3): a valid file whose samples are wider
+    than the 4 bytes raylib's stream buffer keeps for one."""
+    data = b"".join(struct.pack("<d", v / 32768) for v in samples)
+    fmt = struct.pack("<HHIIHH", 3, 1, af.RATE, af.RATE * 8, 8, 64)
+    return (b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE" +
+            b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data)
+
+
 def tone_runs(capture):
     # NOTE: a frame slower than the music's buffers leaves a gap in it: runs are joined over short gaps
     return [run for run in capture.sound_runs(threshold=0.02, gap=0.05) if run[1] - run[0] >= 0.2]
@@ -212,6 +222,16 @@ class ValidAudioTest(unittest.TestCase):
                 self.assertTrue(runs, "the music did not play")
                 start, end = max(runs, key=lambda run: run[1] - run[0])
                 self.check_tone(capture, start, end)
+
+    def test_music_wider_than_the_stream_buffer_stays_silent(self):
+        # raylib would copy 8 bytes a sample into a buffer of 4 bytes a sample
+        layout = '<div><audio src="wide.wav" autoplay loop/></div>'
+        files = {"wide.wav": float64_wav(tone()), "layout.html": layout, "styles.css": ""}
+        result = run_scenario(MUSIC_SCRIPT, files=files, timeout=240).check()
+        capture = result.audio()
+        self.assertIsNotNone(capture, "no audio was captured")
+        self.assertGreater(capture.seconds(), 1.0)
+        self.assertIsNone(capture.active_span(threshold=SILENCE), "the music sounded")
 
 
 if __name__ == "__main__":

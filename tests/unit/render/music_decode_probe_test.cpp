@@ -1,7 +1,8 @@
 // The first-frame probe of WAV music and sounds, over files built here: every sample size
 // passes with its data (as music, sizes the stream never reads pass too); a WAV whose data is
 // empty, cut before its first frame, or in a codec dr_wav cannot decode fails (raylib's fill
-// loop would seek back to the start for ever on it, and LoadSound would play its unread buffer).
+// loop would seek back to the start for ever on it, and LoadSound would play its unread buffer),
+// and so does music whose samples are wider than raylib's stream buffer keeps them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -58,6 +59,10 @@ TEST(MusicDecodeProbeTest, WavMustGiveAFirstFrame)
         { "24-bit, read as 16-bit", WavFile(PCM, 1, 24, 300), true, true },
         { "32-bit float", WavFile(FLOAT, 2, 32, 400), true, true },
         { "8-bit, never read by the stream", WavFile(PCM, 1, 8, 400), true, true },
+        // The stream's buffer keeps 4 bytes a sample; raylib fills it with bits/8 a sample
+        { "39-bit, the widest the stream buffer holds", WavFile(PCM, 1, 39, 500), true, true },
+        { "40-bit, wider than the stream buffer", WavFile(PCM, 1, 40, 500), false, true },
+        { "64-bit float, wider than the stream buffer", WavFile(FLOAT, 2, 64, 800), false, true },
         // The stream never reads it (and its frame count of 0 keeps it from playing); LoadSound does
         { "8-bit without data", WavFile(PCM, 1, 8, 0), true, false },
         { "one frame of data", WavFile(PCM, 1, 16, 2), true, true },

@@ -28,7 +28,7 @@
 #include "host/collision.h"           // PointerOverNode
 #include "host/frame_state.h"         // document_root, layout_dirty
 #include "platform/platform.h"        // PlatformFileStamp, PlatformGetFileStamp
-#include "render/asset_cache.h"       // PreloadAudioNodes and the five cache releases
+#include "assets/asset_cache.h"       // PreloadAudioNodes and the five cache releases
 #include "render/layout.h"            // MeasureNode, ArrangeNode
 
 //----------------------------------------------------------------------------------

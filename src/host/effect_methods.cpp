@@ -19,7 +19,7 @@
 
 #include "raylib.h"                  // PlaySound, IsAudioDeviceReady, Color
 #include "document/color_parser.h"  // ParseColor for the burst colour
-#include "render/asset_cache.h"     // SoundCacheGet
+#include "assets/asset_cache.h"     // SoundCacheGet
 #include "render/camera_nodes.h"    // camera_settings, shake_intensity, shake_time_left
 #include "render/particles.h"       // particle_pool, particle_count, TableSin
 #include "synth/synth.h"            // SynthStartVoice, Envelope

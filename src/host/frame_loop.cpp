@@ -21,7 +21,7 @@
 #include "host/frame_state.h"  // frame-loop globals
 #include "host/input_methods.h"  // ResetMouseCursorShape for a new window
 #include "host/profiler.h"     // profiler panel
-#include "render/asset_cache.h"  // UpdateMusicStreams, ReloadChangedShaders
+#include "assets/asset_cache.h"  // UpdateMusicStreams, ReloadChangedShaders
 #include "render/draw_pass.h"  // DrawNode, ReleaseDrawResources
 #include "render/frame_counters.h"  // draw_call_count, particles_updated, reset each frame
 #include "render/particles.h"  // UpdateAndDrawParticles

@@ -37,7 +37,7 @@
 
 #include "document/markup_loader.h"  // MAX_OPEN_ELEMENTS, the deepest nesting a document has
 #include "document/node.h"       // Node, Style
-#include "render/asset_cache.h"  // ShaderCacheGet
+#include "assets/asset_cache.h"  // ShaderCacheGet
 #include "render/draw_pass.h"    // shader switch, uniforms, children step, draw counting helpers
 #include "render/particles.h"    // UpdateAndDrawParticles
 #include "render/frame_counters.h" // draw_call_count

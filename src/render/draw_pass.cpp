@@ -20,7 +20,7 @@
 #include <vector>   // the ordering buffer
 
 #include "document/node.h"      // Node, Style, ActiveStyle, NodeKind
-#include "render/asset_cache.h" // ShaderCacheGet, TextureCacheGet, FontCacheGet
+#include "assets/asset_cache.h" // ShaderCacheGet, TextureCacheGet, FontCacheGet
 #include "render/camera_nodes.h" // DrawCameraNode, StartCameraFrame, ReleaseCameraRenderTexture
 #include "render/frame_counters.h" // draw_call_count
 

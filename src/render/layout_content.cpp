@@ -10,7 +10,7 @@
 #include "render/layout_steps.h"
 
 #include "raylib.h"                // Vector2, Texture2D
-#include "render/asset_cache.h"    // TextureCacheGet
+#include "assets/asset_cache.h"    // TextureCacheGet
 #include "render/draw_pass.h"      // MeasureStyledText: text is measured as it is drawn
 
 //----------------------------------------------------------------------------------

@@ -17,8 +17,8 @@
 #include <cstdint>  // uint8_t, int64_t
 
 #include "raylib.h"                 // LoadFontData, GenImageFontAtlas, ImageFromImage, SetTraceLogLevel
-#include "render/font_atlas_check.h"  // TrueTypeAtlasHoldsGlyphs, as the loader checks
-#include "render/font_sanitizer.h"    // SanitizeFontData, FreeSanitizedFont
+#include "assets/font_atlas_check.h"  // TrueTypeAtlasHoldsGlyphs, as the loader checks
+#include "assets/font_sanitizer.h"    // SanitizeFontData, FreeSanitizedFont
 
 //----------------------------------------------------------------------------------
 // Constants

@@ -49,7 +49,7 @@ void DrawFrame(Node *root)
 class CameraRenderTargetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(OpenTestWindow("camera render target test")); }
-    static void TearDownTestSuite() { CloseTestWindow(); }
+    static void TearDownTestSuite() { CloseTestWindow(ReleaseDrawResources); }
     void SetUp() override { ReleaseCameraRenderTexture(); }
 };
 

@@ -15,7 +15,7 @@
 
 
 #include "document/node.h"        // Node, Style, DefaultStyle
-#include "render/asset_cache.h"   // the shader cache, which needs the GL context
+#include "assets/asset_cache.h"   // the shader cache, which needs the GL context
 #include "render/camera_nodes.h"  // shared render texture state
 #include "render/draw_pass.h"     // DrawNode, current_shader, white_texture
 #include "render/frame_counters.h" // draw_call_count, particles_updated
@@ -85,7 +85,7 @@ int DrawFrame(Node *root)
 class DrawPassTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(OpenTestWindow("draw pass test")); }
-    static void TearDownTestSuite() { CloseTestWindow(); }
+    static void TearDownTestSuite() { CloseTestWindow(ReleaseDrawResources); }
 };
 
 TEST_F(DrawPassTest, ButtonCountsBackgroundTextAndBorder)

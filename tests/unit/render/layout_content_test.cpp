@@ -10,7 +10,7 @@
 #include <string>
 
 #include "layout_fixtures.h"     // LoadLayoutFixture, NodeById
-#include "render/asset_cache.h"  // the caches the measure pass fills
+#include "assets/asset_cache.h"  // the caches the measure pass fills
 
 namespace {
 

@@ -1,4 +1,4 @@
-// A window with a GL context for render test suites, on a private Xvfb started when no display
+// A window with a GL context for test suites that draw or load GPU resources, on a private Xvfb started when no display
 // is set, so the suites run under plain ctest; both go with the suite.
 #pragma once
 
@@ -14,8 +14,7 @@
 #include <sanitizer/lsan_interface.h>  // __lsan_disable around the GL driver's own allocations
 #endif
 
-#include "raylib.h"            // InitWindow, CloseWindow, SetTraceLogLevel
-#include "render/draw_pass.h"  // ReleaseDrawResources before the context goes
+#include "raylib.h"  // InitWindow, CloseWindow, SetTraceLogLevel
 
 // Process id of the Xvfb that StartPrivateXvfb started; 0 when none runs
 inline pid_t private_xvfb_pid = 0;
@@ -74,11 +73,12 @@ inline bool OpenTestWindow(const char *title)
     return IsWindowReady();
 }
 
-// Releases the draw pass's GPU resources, closes the suite's window and stops its Xvfb
-inline void CloseTestWindow()
+// Runs release_gpu (a suite's own GPU resources) while the context lives, closes the suite's
+// window and stops its Xvfb
+inline void CloseTestWindow(void (*release_gpu)() = nullptr)
 {
     if (IsWindowReady()) {
-        ReleaseDrawResources();
+        if (release_gpu != nullptr) release_gpu();
         CloseWindow();
     }
     StopPrivateXvfb();

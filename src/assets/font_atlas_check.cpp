@@ -14,7 +14,7 @@
 *     private copy of raylib's stb_truetype, exactly as raylib's parse will measure them.
 *
 **********************************************************************************************/
-#include "render/font_atlas_check.h"
+#include "assets/font_atlas_check.h"
 
 #include <climits>  // INT_MAX, the largest bitmap stb_truetype can allocate
 

@@ -12,7 +12,7 @@
 #include <unistd.h>    // getpid: ctest runs test processes side by side
 #include <vector>
 
-#include "render/tracker_file_check.h"  // the check under test
+#include "assets/tracker_file_check.h"  // the check under test
 
 namespace {
 

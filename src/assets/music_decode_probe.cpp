@@ -17,7 +17,7 @@
 *     Only the first frame is decoded: the cost is the decoder's header parse and one frame.
 *
 **********************************************************************************************/
-#include "render/music_decode_probe.h"
+#include "assets/music_decode_probe.h"
 
 #include <cstdlib>  // calloc, free for the decoder records raylib also keeps on the heap
 

@@ -15,7 +15,7 @@
 *     page may promise), and read once.
 *
 **********************************************************************************************/
-#include "render/ogg_comment_check.h"
+#include "assets/ogg_comment_check.h"
 
 #include <cstdint>  // uint32_t, uint64_t for the lengths
 #include <cstdlib>  // malloc, free for the gathered packet

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/image_file_check.h"  // ImageFileIsDecodable
+#include "assets/image_file_check.h"  // ImageFileIsDecodable
 #include "temp_file.h"                // TempFile
 
 namespace {

@@ -14,11 +14,11 @@
 *     A compressed image has no pixels raylib can read, so it is refused.
 *
 **********************************************************************************************/
-#include "render/image_font_check.h"
+#include "assets/image_font_check.h"
 
 #include <cstdint>  // int64_t for pixel indices
 
-#include "render/image_file_check.h"  // ImageFileIsDecodable before the image is decoded
+#include "assets/image_file_check.h"  // ImageFileIsDecodable before the image is decoded
 
 //----------------------------------------------------------------------------------
 // Constants

@@ -12,7 +12,7 @@
 *     resource that nobody owns.
 *
 **********************************************************************************************/
-#include "render/asset_cache.h"
+#include "assets/asset_cache.h"
 
 #include <cstring>  // strcmp, memcpy, strlen
 
@@ -20,12 +20,12 @@
 #include "document/hash.h"   // Fnv1a64 for the path keys
 #include "document/node.h"   // Node, NODE_AUDIO for the audio preload
 #include "platform/platform.h"  // PlatformIsNonRegularFile, PlatformGetFileStamp
-#include "render/bitmap_font_check.h"  // BitmapFontFileCheck before a .fnt is loaded
-#include "render/image_font_check.h"   // LoadImageFontFile for fonts read as images
-#include "render/truetype_font_file.h"  // LoadSanitizedTrueTypeFont for .ttf/.otf files
-#include "render/tracker_file_check.h"  // TrackerFileFailsCheck before a .mod or .xm is loaded
-#include "render/image_file_check.h"   // ImageFileIsDecodable before an image is decoded
-#include "render/audio_file_check.h"   // SoundFilePassesCheck, MusicFilePassesCheck, MusicStreamIsPlayable
+#include "assets/bitmap_font_check.h"  // BitmapFontFileCheck before a .fnt is loaded
+#include "assets/image_font_check.h"   // LoadImageFontFile for fonts read as images
+#include "assets/truetype_font_file.h"  // LoadSanitizedTrueTypeFont for .ttf/.otf files
+#include "assets/tracker_file_check.h"  // TrackerFileFailsCheck before a .mod or .xm is loaded
+#include "assets/image_file_check.h"   // ImageFileIsDecodable before an image is decoded
+#include "assets/audio_file_check.h"   // SoundFilePassesCheck, MusicFilePassesCheck, MusicStreamIsPlayable
 
 //----------------------------------------------------------------------------------
 // Constants

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/music_decode_probe.h"  // MusicDecoderGivesFirstFrame
+#include "assets/music_decode_probe.h"  // MusicDecoderGivesFirstFrame
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "private_display.h"          // OpenTestWindow, CloseTestWindow
 #include "raylib.h"                   // LoadFont, LoadImageFromTexture, LoadFileData
-#include "render/font_atlas_check.h"  // TrueTypeAtlasHoldsGlyphs on the unsanitized bytes
-#include "render/font_sanitizer.h"    // SanitizeFontData, for OTS's verdict on a refused font
-#include "render/truetype_font_file.h"  // LoadSanitizedTrueTypeFont
+#include "assets/font_atlas_check.h"  // TrueTypeAtlasHoldsGlyphs on the unsanitized bytes
+#include "assets/font_sanitizer.h"    // SanitizeFontData, for OTS's verdict on a refused font
+#include "assets/truetype_font_file.h"  // LoadSanitizedTrueTypeFont
 
 namespace {
 

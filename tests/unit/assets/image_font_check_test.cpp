@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/image_font_check.h"  // ImageFontPixelsFit
+#include "assets/image_font_check.h"  // ImageFontPixelsFit
 
 namespace {
 

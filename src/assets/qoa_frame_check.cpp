@@ -20,7 +20,7 @@
 *     walk is linear in the file.
 *
 **********************************************************************************************/
-#include "render/qoa_frame_check.h"
+#include "assets/qoa_frame_check.h"
 
 #include <cstdint>  // uint32_t, uint64_t for the header fields and the decoder's arithmetic
 

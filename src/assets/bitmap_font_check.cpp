@@ -27,7 +27,7 @@
 *     says no at once: the same result, and the glyph lines need not be trusted.
 *
 **********************************************************************************************/
-#include "render/bitmap_font_check.h"
+#include "assets/bitmap_font_check.h"
 
 #include <cstddef>  // size_t
 #include <cstdint>  // int64_t
@@ -37,7 +37,7 @@
 #include "document/file_buffer.h"  // ReadFileBuffer: reads the whole file without waiting on a FIFO
 #include "platform/platform.h"     // PlatformIsNonRegularFile for the pages
 #include "raylib.h"                // LoadImage for the page sizes, GetDirectoryPath, TextFormat, FileExists
-#include "render/image_file_check.h"  // ImageFileIsDecodable before a page image is decoded
+#include "assets/image_file_check.h"  // ImageFileIsDecodable before a page image is decoded
 
 //----------------------------------------------------------------------------------
 // Constants

@@ -32,7 +32,7 @@
 *     whole.
 *
 **********************************************************************************************/
-#include "render/image_file_check.h"
+#include "assets/image_file_check.h"
 
 #include <cstddef>  // size_t
 #include <cstdint>  // uint32_t, uint64_t, int32_t, int64_t

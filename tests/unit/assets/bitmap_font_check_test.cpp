@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "render/bitmap_font_check.h"  // BitmapFontFileCheck
+#include "assets/bitmap_font_check.h"  // BitmapFontFileCheck
 
 namespace {
 

@@ -23,7 +23,7 @@
 *     The file is read once, whole, as raylib reads it; the cost is linear in its size.
 *
 **********************************************************************************************/
-#include "render/tracker_file_check.h"
+#include "assets/tracker_file_check.h"
 
 #include <array>    // std::array for the per-pattern summaries
 #include <cstddef>  // size_t

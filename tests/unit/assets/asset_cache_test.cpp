@@ -8,7 +8,7 @@
 
 #include "document/arena.h"      // Arena fields, to see whether the asset arena holds memory
 #include "document/node.h"       // Node, DefaultStyle for the audio preload
-#include "render/asset_cache.h"  // the caches under test
+#include "assets/asset_cache.h"  // the caches under test
 
 namespace {
 

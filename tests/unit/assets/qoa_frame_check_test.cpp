@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "raylib.h"                  // LoadWaveFromMemory: raylib's own decode of the valid files
-#include "render/qoa_frame_check.h"  // QoaFileDecodesWhole, QoaFileStreams
+#include "assets/qoa_frame_check.h"  // QoaFileDecodesWhole, QoaFileStreams
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>  // shader texts
 
 #include "private_display.h"     // OpenTestWindow, CloseTestWindow
-#include "render/asset_cache.h"  // ShaderCacheGet, ReloadChangedShaders, ShaderCacheRelease
+#include "assets/asset_cache.h"  // ShaderCacheGet, ReloadChangedShaders, ShaderCacheRelease
 #include "save_after_read.h"     // ArmSaveAfterRead, SaveIfArmedFor, WriteFileAt, NextDefinition
 #include "temp_file.h"           // TempFile
 

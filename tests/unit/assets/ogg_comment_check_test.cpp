@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "render/ogg_comment_check.h"  // OggCommentHeaderFits
+#include "assets/ogg_comment_check.h"  // OggCommentHeaderFits
 
 namespace {
 

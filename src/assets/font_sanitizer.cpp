@@ -11,7 +11,7 @@
 *     the warning the loader writes to raylib's log.
 *
 **********************************************************************************************/
-#include "render/font_sanitizer.h"
+#include "assets/font_sanitizer.h"
 
 #include <cstdlib>  // malloc, free for the bytes handed to raylib
 #include <cstring>  // memcpy

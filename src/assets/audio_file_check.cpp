@@ -17,16 +17,16 @@
 *     whose name has no extension never reaches raylib.
 *
 **********************************************************************************************/
-#include "render/audio_file_check.h"
+#include "assets/audio_file_check.h"
 
 #include <cstddef>  // size_t
 #include <cstring>  // strcmp for LoadWave's extension test
 
 #include "document/file_buffer.h"     // ReadFileBuffer: reads without waiting on a FIFO
 #include "platform/platform.h"        // PlatformGetFileStamp: a missing file goes to raylib
-#include "render/music_decode_probe.h"  // MusicDecoderGivesFirstFrame for WAV, Ogg and MP3 music
-#include "render/ogg_comment_check.h"   // OggCommentHeaderFits before stb_vorbis opens an Ogg
-#include "render/qoa_frame_check.h"     // QoaFileDecodesWhole, QoaFileStreams
+#include "assets/music_decode_probe.h"  // MusicDecoderGivesFirstFrame for WAV, Ogg and MP3 music
+#include "assets/ogg_comment_check.h"   // OggCommentHeaderFits before stb_vorbis opens an Ogg
+#include "assets/qoa_frame_check.h"     // QoaFileDecodesWhole, QoaFileStreams
 
 //----------------------------------------------------------------------------------
 // Types

@@ -13,14 +13,14 @@
 *     refused), in one read of the size the file has when it is opened.
 *
 **********************************************************************************************/
-#include "render/truetype_font_file.h"
+#include "assets/truetype_font_file.h"
 
 #include <cstddef>  // size_t
 #include <cstdint>  // int64_t, uint8_t
 
 #include "document/file_buffer.h"   // ReadFileBuffer: reads without waiting on a FIFO
-#include "render/font_atlas_check.h"  // TrueTypeAtlasHoldsGlyphs before raylib cuts its atlas
-#include "render/font_sanitizer.h"    // SanitizeFontData, FreeSanitizedFont
+#include "assets/font_atlas_check.h"  // TrueTypeAtlasHoldsGlyphs before raylib cuts its atlas
+#include "assets/font_sanitizer.h"    // SanitizeFontData, FreeSanitizedFont
 
 //----------------------------------------------------------------------------------
 // Constants

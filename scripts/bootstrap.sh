@@ -18,10 +18,10 @@ JOBS="$(nproc)"
 GLFW_VERSION="3.4"
 RAYLIB_VERSION="6.0"
 OTS_VERSION="8.2.1"
-# Patches applied to raylib's sources after they are unpacked; the marker names the set, so a
-# prefix built without them is built again
-RAYLIB_PATCHES=("$ROOT/scripts/patches/raylib-6.0-mod-length.patch")
-RAYLIB_MARKER=".raylib-$RAYLIB_VERSION-p1"
+# Patches applied to raylib's sources after they are unpacked, in name order; the marker holds
+# a hash of their contents, so a prefix built with another set is built again
+RAYLIB_PATCHES=("$ROOT"/scripts/patches/raylib-"$RAYLIB_VERSION"-*.patch)
+RAYLIB_MARKER=".raylib-$RAYLIB_VERSION-$(cat "${RAYLIB_PATCHES[@]}" | sha256sum | cut -c1-12)"
 
 say()  { printf '[bootstrap] %s\n' "$*"; }
 fail() { printf '[bootstrap] error: %s\n' "$*" >&2; exit 1; }

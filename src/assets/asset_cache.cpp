@@ -26,6 +26,7 @@
 #include "assets/tracker_file_check.h"  // TrackerFileFailsCheck before a .mod or .xm is loaded
 #include "assets/image_file_check.h"   // ImageFileIsDecodable before an image is decoded
 #include "assets/audio_file_check.h"   // SoundFilePassesCheck, MusicFilePassesCheck, MusicStreamIsPlayable
+#include "assets/asset_fault.h"        // the one warning line of a refused file
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -161,13 +162,26 @@ static void CacheRelease(AssetCache &cache, Unload unload)
 // NOTE: raylib's loaders open whatever a path names, and a FIFO without a writer blocks them
 // for ever; each loader below keeps from raylib a path that names anything but a regular
 // file and gives it the result raylib gives for a missing file. A missing file itself still
-// goes to raylib, which says so in its log
+// goes to raylib, which says so in its log; every refusal writes one warning of its own
+
+// Notes that a path names no regular file, so that its loader refuses it; false for a regular
+// or missing file
+static bool RefuseNonRegularFile(const char *path)
+{
+    if (!PlatformIsNonRegularFile(path)) return false;
+    NoteAssetFault("Not a regular file");
+    return true;
+}
 
 // Texture of an image file; a zero-filled texture as for a missing file, also for a file whose
 // header raylib's decoder would trust past the end of its data
 static Texture2D LoadTextureFile(const char *path)
 {
-    if (PlatformIsNonRegularFile(path) || !ImageFileIsDecodable(path)) return Texture2D{};
+    ClearAssetFault();
+    if (RefuseNonRegularFile(path) || !ImageFileIsDecodable(path)) {
+        WarnAssetRefused("IMAGE", path, "Loaded as a missing image");
+        return Texture2D{};
+    }
     return LoadTexture(path);
 }
 
@@ -183,16 +197,31 @@ static Font LoadFontFile(const char *path)
     bool font_format = IsFileExtension(path, ".ttf") || IsFileExtension(path, ".otf") ||
                        IsFileExtension(path, ".fnt");
     Font missing = font_format? Font{} : GetFontDefault();
-    if (PlatformIsNonRegularFile(path)) return missing;
+    const char *outcome = font_format? "Loaded as a missing font" : "Loaded as raylib's default font";
+    ClearAssetFault();
+    if (RefuseNonRegularFile(path)) {
+        WarnAssetRefused("FONT", path, outcome);
+        return missing;
+    }
     Font font = {};
-    if (IsFileExtension(path, ".fnt")) font = BitmapFontFileCheck(path)? LoadFont(path) : GetFontDefault();
+    if (IsFileExtension(path, ".fnt")) {
+        if (BitmapFontFileCheck(path)) font = LoadFont(path);
+        else {
+            WarnAssetRefused("FONT", path, "Loaded as raylib's default font");
+            return GetFontDefault();
+        }
+    }
     else if (!font_format) font = LoadImageFontFile(path);
     else font = LoadSanitizedTrueTypeFont(path);
     if (font.glyphCount <= 0 || font.glyphs == nullptr || font.recs == nullptr) {
+        // A missing file is raylib's to report; a font that loaded without glyphs is refused
+        bool loaded = font.texture.id != 0 || font.glyphCount != 0 || font.glyphs != nullptr || font.recs != nullptr;
+        if (loaded) NoteAssetFault("Loaded without glyphs");
         // NOTE: UnloadFont leaves raylib's default font alone
         UnloadFont(font);
-        return missing;
+        font = missing;
     }
+    if (AssetFaultNoted()) WarnAssetRefused("FONT", path, outcome);
     return font;
 }
 
@@ -200,7 +229,11 @@ static Font LoadFontFile(const char *path)
 // fails its check
 static Sound LoadSoundFile(const char *path)
 {
-    if (PlatformIsNonRegularFile(path) || !SoundFilePassesCheck(path)) return Sound{};
+    ClearAssetFault();
+    if (RefuseNonRegularFile(path) || !SoundFilePassesCheck(path)) {
+        WarnAssetRefused("WAVE", path, "Loaded as a missing sound");
+        return Sound{};
+    }
     return LoadSound(path);
 }
 
@@ -208,15 +241,23 @@ static Sound LoadSoundFile(const char *path)
 // names no regular file both stages are raylib's defaults, as for a missing file
 static Shader LoadFragmentShaderFile(const char *path)
 {
-    return LoadShader(nullptr, PlatformIsNonRegularFile(path)? nullptr : path);
+    ClearAssetFault();
+    if (RefuseNonRegularFile(path)) {
+        WarnAssetRefused("SHADER", path, "Loaded as a missing shader");
+        return LoadShader(nullptr, nullptr);
+    }
+    return LoadShader(nullptr, path);
 }
 
 // Music stream of a music file; a zero-filled stream as for a missing file, also for a file
 // that fails its check (a tracker song that raylib's player would not survive among them)
 static Music LoadMusicFile(const char *path)
 {
-    if (PlatformIsNonRegularFile(path)) return Music{};
-    if (TrackerFileFailsCheck(path) || !MusicFilePassesCheck(path)) return Music{};
+    ClearAssetFault();
+    if (RefuseNonRegularFile(path) || TrackerFileFailsCheck(path) || !MusicFilePassesCheck(path)) {
+        WarnAssetRefused("STREAM", path, "Loaded as missing music");
+        return Music{};
+    }
     return LoadMusicStream(path);
 }
 

@@ -8,7 +8,8 @@
 *     through LoadFileData, then LoadFontFromMemory with the file's extension, and a point
 *     filter on the atlas when it has a texture. The same steps are taken here, with the
 *     file's bytes sanitized in between, and raylib's atlas of them checked; a refused file
-*     gives what LoadFont gives when the file is missing, a zero-filled font.
+*     gives what LoadFont gives when the file is missing, a zero-filled font, and notes why
+*     for the loader's one warning line.
 *     The file is read without waiting (a FIFO swapped in after the caller's check is
 *     refused), in one read of the size the file has when it is opened.
 *
@@ -21,6 +22,7 @@
 #include "document/file_buffer.h"   // ReadFileBuffer: reads without waiting on a FIFO
 #include "assets/font_atlas_check.h"  // TrueTypeAtlasHoldsGlyphs before raylib cuts its atlas
 #include "assets/font_sanitizer.h"    // SanitizeFontData, FreeSanitizedFont
+#include "assets/asset_fault.h"       // NoteAssetFault for the loader's warning
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -46,12 +48,12 @@ Font LoadSanitizedTrueTypeFont(const char *path)
     SanitizedFont sanitized = SanitizeFontData(reinterpret_cast<const uint8_t *>(bytes), static_cast<int64_t>(size));
     FreeFileBuffer(bytes);
     if (sanitized.data == nullptr) {
-        TraceLog(LOG_WARNING, "FONT: [%s] Refused by the font sanitizer -> Loaded as a missing font", path);
+        NoteAssetFault("Refused by the font sanitizer");
         return Font{};
     }
     if (!TrueTypeAtlasHoldsGlyphs(sanitized.data, sanitized.size, TRUETYPE_FONT_SIZE, TRUETYPE_GLYPH_COUNT)) {
         FreeSanitizedFont(&sanitized);
-        TraceLog(LOG_WARNING, "FONT: [%s] No glyphs raylib can pack -> Loaded as a missing font", path);
+        NoteAssetFault("No glyphs raylib can pack");
         return Font{};
     }
 

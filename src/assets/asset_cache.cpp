@@ -244,7 +244,8 @@ static Shader LoadFragmentShaderFile(const char *path)
     ClearAssetFault();
     if (RefuseNonRegularFile(path)) {
         WarnAssetRefused("SHADER", path, "Loaded as a missing shader");
-        return LoadShader(nullptr, nullptr);
+        // NOTE: raylib's default shader, without the warning LoadShader adds for a missing file
+        return LoadShaderFromMemory(nullptr, nullptr);
     }
     return LoadShader(nullptr, path);
 }

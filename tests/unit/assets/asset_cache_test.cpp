@@ -3,12 +3,15 @@
 // which is what lets the tables be exercised without a graphics context or a sound card.
 #include <gtest/gtest.h>
 
-#include <string>  // generated paths
-#include <vector>  // nodes of a hand-built tree
+#include <filesystem>  // a directory named like an asset file
+#include <string>      // generated paths
+#include <vector>      // nodes of a hand-built tree
 
 #include "document/arena.h"      // Arena fields, to see whether the asset arena holds memory
 #include "document/node.h"       // Node, DefaultStyle for the audio preload
 #include "assets/asset_cache.h"  // the caches under test
+#include "log_capture.h"         // WarningsOf
+#include "temp_file.h"           // TempFile for the refused files
 
 namespace {
 
@@ -177,6 +180,82 @@ TEST_F(AssetCacheTest, MusicTableDoublesAtTheThirteenthPath)
     PreloadAudioNodes(&nodes[12]);
     EXPECT_EQ(music_cache.capacity, 32u);
     for (const std::string &path : paths) EXPECT_NE(FindMusic(path.c_str()), nullptr) << path;
+}
+
+// Fetches a path through the cache of its kind: "texture", "font", "sound" or "music"
+void FetchAs(const std::string &kind, const char *path)
+{
+    if (kind == "texture") TextureCacheGet(path);
+    else if (kind == "font") FontCacheGet(path);
+    else if (kind == "sound") SoundCacheGet(path);
+    else {
+        Node node = MakeNode(NODE_AUDIO, path);
+        PreloadAudioNodes(&node);
+    }
+}
+
+// A 44-byte WAV whose header declares no data: a sound or music that gives no frame
+std::string EmptyWav()
+{
+    std::string wav = "RIFF";
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) wav += static_cast<char>((v >> (8*i)) & 0xFF); };
+    auto u16 = [&](uint16_t v) { wav += static_cast<char>(v & 0xFF); wav += static_cast<char>(v >> 8); };
+    u32(36); wav += "WAVEfmt "; u32(16); u16(1); u16(1); u32(44100); u32(88200); u16(2); u16(16);
+    wav += "data"; u32(0);
+    return wav;
+}
+
+// A 24-bit BMP header claiming 64 x 64 pixels, with none of its rows in the file
+std::string BmpWithoutRows()
+{
+    std::string bmp = "BM";
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) bmp += static_cast<char>((v >> (8*i)) & 0xFF); };
+    auto u16 = [&](uint16_t v) { bmp += static_cast<char>(v & 0xFF); bmp += static_cast<char>(v >> 8); };
+    u32(54 + 64*64*3); u32(0); u32(54);
+    u32(40); u32(64); u32(64); u16(1); u16(24); u32(0); u32(64*64*3); u32(2835); u32(2835); u32(0); u32(0);
+    return bmp;
+}
+
+// Every refused file writes one warning that names it and says what it loads as; a missing
+// file is raylib's to report and gets no refusal line
+TEST_F(AssetCacheTest, EachRefusalWritesOneWarningNamingTheFile)
+{
+    struct Case { const char *name; std::string kind; std::string bytes; const char *suffix; const char *says; };
+    const Case cases[] = {
+        { "image without its rows", "texture", BmpWithoutRows(), ".bmp", "-> Loaded as a missing image" },
+        { "bitmap font without lines", "font", "info face=\"x\"\n", ".fnt", "-> Loaded as raylib's default font" },
+        { "TrueType font of noise", "font", std::string(256, 'x'), ".ttf", "-> Loaded as a missing font" },
+        { "WAV sound without data", "sound", EmptyWav(), ".wav", "-> Loaded as a missing sound" },
+        { "WAV music without data", "music", EmptyWav(), ".wav", "-> Loaded as missing music" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(c.bytes, c.suffix);
+        std::vector<std::string> warnings = WarningsOf([&] { FetchAs(c.kind, file.path.c_str()); });
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("[" + file.path + "] "), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.says), std::string::npos) << warnings[0];
+        // The cached refusal is served without a second line
+        EXPECT_TRUE(WarningsOf([&] { FetchAs(c.kind, file.path.c_str()); }).empty());
+    }
+
+    // A directory named like an asset file is no regular file, whatever its kind
+    for (const char *kind : { "texture", "font", "sound", "music" }) {
+        SCOPED_TRACE(kind);
+        std::filesystem::path folder = std::filesystem::temp_directory_path() /
+            ("tavlin_folder_" + std::to_string(getpid()) + "_" + kind + ".wav");
+        std::filesystem::create_directory(folder);
+        std::vector<std::string> warnings = WarningsOf([&] { FetchAs(kind, folder.c_str()); });
+        std::filesystem::remove(folder);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(folder.string() + "] Not a regular file -> "), std::string::npos) << warnings[0];
+    }
+
+    for (const char *kind : { "texture", "font", "sound", "music" }) {
+        SCOPED_TRACE(kind);
+        for (const std::string &line : WarningsOf([&] { FetchAs(kind, "missing_asset.ttf"); }))
+            EXPECT_EQ(line.find(" -> Loaded as"), std::string::npos) << line;
+    }
 }
 
 }  // namespace

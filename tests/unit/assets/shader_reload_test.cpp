@@ -5,10 +5,12 @@
 // The suite starts its own Xvfb when no display is set, so it runs under plain ctest.
 #include <gtest/gtest.h>
 
-#include <cstdio>  // FILE, fileno
-#include <ctime>   // time_t
-#include <string>  // shader texts
+#include <cstdio>      // FILE, fileno
+#include <ctime>       // time_t
+#include <filesystem>  // a directory named like a shader file
+#include <string>      // shader texts
 
+#include "log_capture.h"         // WarningsOf
 #include "private_display.h"     // OpenTestWindow, CloseTestWindow
 #include "assets/asset_cache.h"  // ShaderCacheGet, ReloadChangedShaders, ShaderCacheRelease
 #include "save_after_read.h"     // ArmSaveAfterRead, SaveIfArmedFor, WriteFileAt, NextDefinition
@@ -86,6 +88,22 @@ TEST_F(ShaderReloadTest, SaveRightAfterAReadIsLoadedByTheNextReload)
         ReloadChangedShaders();
         EXPECT_EQ(VersionOf(ShaderCacheGet(path)), 3);
     }
+}
+
+// A path that names no regular file gets raylib's default shader, as a missing file does, and
+// one warning that says why
+TEST_F(ShaderReloadTest, DirectoryNamedLikeAShaderLoadsAsAMissingOne)
+{
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+        ("tavlin_shader_folder_" + std::to_string(getpid()) + ".fs");
+    std::filesystem::create_directory(folder);
+    Shader shader = {};
+    std::vector<std::string> warnings = WarningsOf([&] { shader = ShaderCacheGet(folder.c_str()); }, LOG_ERROR);
+    std::filesystem::remove(folder);
+    EXPECT_EQ(shader.id, LoadShader(nullptr, nullptr).id);  // raylib's default, never unloaded
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(folder.string() + "] Not a regular file -> Loaded as a missing shader"), std::string::npos)
+        << warnings[0];
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ say "building the fuzz target"
 "$CXX" -std=c++20 $FLAGS -fsanitize=fuzzer -I"$ROOT/src" -I"$OUT/raylib/include" \
     -isystem "$DEPS/build/ots-src/include" -isystem "$DEPS/build/raylib-src/src/external" -o "$OUT/font_fuzz" \
     "$ROOT/tests/fuzz/font_fuzz.cpp" "$ROOT/src/assets/font_sanitizer.cpp" \
-    "$ROOT/src/assets/font_atlas_check.cpp" \
+    "$ROOT/src/assets/font_atlas_check.cpp" "$ROOT/src/assets/asset_fault.cpp" \
     "$OUT/ots/libots.a" "$OUT/raylib/lib/libraylib.a" "$DEPS/prefix/lib/libglfw3.a" \
     $(pkg-config --libs libwoff2dec liblz4 zlib) -lGL -lX11 -lpthread -ldl -lm \
     || fail "building the fuzz target failed"

@@ -7,7 +7,10 @@
 *     (FONT_DEFAULT glyphs, a padding of 4, the default packing), so the rectangles checked
 *     are exactly the ones it goes on to cut.
 *     NOTE: a parse that finds no glyph still hands back an allocation of none, which
-*     LoadFontFromMemory packs as if it held 95: a count of 0 is refused like a failed parse.
+*     LoadFontFromMemory packs as if it held 95: a count of 0 is refused. A parse that fails
+*     (stb_truetype finds no outlines it reads, as in a colour bitmap font) hands back none,
+*     and LoadFontFromMemory gives raylib's default font: that path is clean, and the caller
+*     lets raylib take it (TrueTypeFontParses).
 *     NOTE: stb_truetype sizes a glyph's bitmap as the int product of its box's sides, so a
 *     box scaled past any real size (a tiny line height, a huge outline) wraps that product
 *     and the rasterizer writes past the allocation. The boxes are measured first, with a
@@ -19,6 +22,7 @@
 #include <climits>  // INT_MAX, the largest bitmap stb_truetype can allocate
 
 #include "raylib.h"  // LoadFontData, GenImageFontAtlas, UnloadFontData, UnloadImage, MemFree
+#include "assets/asset_fault.h"  // NoteAssetFault for the loader's warning
 
 // stb_truetype as raylib builds it (its header is installed beside raylib's by the bootstrap),
 // private to this file
@@ -49,10 +53,8 @@ static bool AtlasHoldsRectangle(const Image &atlas, Rectangle rec)
 
 // True when every glyph bitmap raylib's parse asks stb_truetype for has a size it can allocate:
 // codepoints 32 on, at the scale raylib takes for the font size
-static bool GlyphBitmapsFit(const uint8_t *data, int font_size, int glyph_count)
+static bool GlyphBitmapsFit(const stbtt_fontinfo &info, int font_size, int glyph_count)
 {
-    stbtt_fontinfo info = {};
-    if (!stbtt_InitFont(&info, data, 0)) return true;  // raylib's parse fails by itself
     float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(font_size));
     for (int codepoint = 32; codepoint < 32 + glyph_count; codepoint++) {
         if (stbtt_FindGlyphIndex(&info, codepoint) <= 0) continue;
@@ -64,22 +66,40 @@ static bool GlyphBitmapsFit(const uint8_t *data, int font_size, int glyph_count)
     return true;
 }
 
-// True when raylib finds glyphs in the font and packs an atlas holding every glyph's rectangle
+// True when stb_truetype can read the font at all, as raylib's parse first asks it
+bool TrueTypeFontParses(const uint8_t *data)
+{
+    stbtt_fontinfo info = {};
+    return stbtt_InitFont(&info, data, 0) != 0;
+}
+
+// True when raylib finds glyphs in the font and packs an atlas holding every glyph's rectangle;
+// false with the fault noted otherwise
 bool TrueTypeAtlasHoldsGlyphs(const uint8_t *data, int size, int font_size, int glyph_count)
 {
-    if (!GlyphBitmapsFit(data, font_size, glyph_count)) return false;
+    stbtt_fontinfo info = {};
+    if (!stbtt_InitFont(&info, data, 0)) {
+        NoteAssetFault("No glyph outlines raylib can read");
+        return false;
+    }
+    if (!GlyphBitmapsFit(info, font_size, glyph_count)) {
+        NoteAssetFault("Glyph bitmap too large to allocate");
+        return false;
+    }
     int found = 0;
     GlyphInfo *glyphs = LoadFontData(data, size, font_size, nullptr, glyph_count, FONT_DEFAULT, &found);
-    if (glyphs == nullptr) return false;
-    bool holds = false;
-    if (found > 0) {
-        Rectangle *recs = nullptr;
-        Image atlas = GenImageFontAtlas(glyphs, &recs, found, font_size, ATLAS_GLYPH_PADDING, ATLAS_PACK_METHOD);
-        holds = (atlas.data != nullptr && recs != nullptr);
-        for (int i = 0; holds && i < found; i++) holds = AtlasHoldsRectangle(atlas, recs[i]);
-        UnloadImage(atlas);
-        MemFree(recs);
+    if (glyphs == nullptr || found <= 0) {
+        UnloadFontData(glyphs, found);
+        NoteAssetFault("No glyphs for the codepoints raylib loads");
+        return false;
     }
+    Rectangle *recs = nullptr;
+    Image atlas = GenImageFontAtlas(glyphs, &recs, found, font_size, ATLAS_GLYPH_PADDING, ATLAS_PACK_METHOD);
+    bool holds = (atlas.data != nullptr && recs != nullptr);
+    for (int i = 0; holds && i < found; i++) holds = AtlasHoldsRectangle(atlas, recs[i]);
+    UnloadImage(atlas);
+    MemFree(recs);
     UnloadFontData(glyphs, found);
+    if (!holds) NoteAssetFault("Glyph rectangle outside raylib's font atlas");
     return holds;
 }

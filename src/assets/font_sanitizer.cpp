@@ -9,6 +9,10 @@
 *     that they fail as they always did instead of loading as new fonts.
 *     OTS stays quiet: its default context prints nothing, so a refused file shows only in
 *     the warning the loader writes to raylib's log.
+*     The colour bitmap tables (CBDT, CBLC, sbix) pass through unchanged, as browsers pass them:
+*     OTS does not know them and would drop them, and then refuse a colour emoji font, whose
+*     glyphs are only such bitmaps, for having no glyph data. stb_truetype never reads them, so
+*     what raylib parses is the same either way.
 *
 **********************************************************************************************/
 #include "assets/font_sanitizer.h"
@@ -34,6 +38,25 @@ static constexpr uint32_t COLLECTION_TAG = 0x74746366u;  // 'ttcf'
 static constexpr uint32_t WOFF_TAG = 0x774F4646u;        // 'wOFF'
 static constexpr uint32_t WOFF2_TAG = 0x774F4632u;       // 'wOF2'
 static constexpr int64_t TAG_SIZE = 4;
+// Tags of the colour bitmap tables passed through (see NOTES)
+static constexpr uint32_t CBDT_TAG = 0x43424454u;  // 'CBDT'
+static constexpr uint32_t CBLC_TAG = 0x43424C43u;  // 'CBLC'
+static constexpr uint32_t SBIX_TAG = 0x73626978u;  // 'sbix'
+
+//----------------------------------------------------------------------------------
+// Types
+//----------------------------------------------------------------------------------
+// OTS's context, but keeping the colour bitmap tables as they are
+// NOTE: OTS asks its context what to do with each table through a virtual function, so this is
+// a subclass with one override: the only virtual operation in the engine, as OTS's interface
+// leaves no other way
+struct BitmapPassingContext : ots::OTSContext {
+    ots::TableAction GetTableAction(uint32_t tag) override
+    {
+        bool bitmap = (tag == CBDT_TAG) || (tag == CBLC_TAG) || (tag == SBIX_TAG);
+        return bitmap? ots::TABLE_ACTION_PASSTHRU : ots::TABLE_ACTION_DEFAULT;
+    }
+};
 
 //----------------------------------------------------------------------------------
 // Functions
@@ -53,7 +76,7 @@ SanitizedFont SanitizeFontData(const uint8_t *bytes, int64_t size)
     if (bytes == nullptr || size <= 0 || static_cast<uint64_t>(size) > SANITIZED_FONT_SIZE_LIMIT) return font;
     if (IsContainerFont(bytes, size)) return font;
 
-    ots::OTSContext context;  // NOTE: the base context drops unknown tables and logs nothing
+    BitmapPassingContext context;  // NOTE: drops every other unknown table and logs nothing
     ots::ExpandingMemoryStream output(static_cast<size_t>(size), SANITIZED_FONT_SIZE_LIMIT);
     if (!context.Process(&output, bytes, static_cast<size_t>(size))) return font;
 

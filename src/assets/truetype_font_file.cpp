@@ -10,6 +10,9 @@
 *     file's bytes sanitized in between, and raylib's atlas of them checked; a refused file
 *     gives what LoadFont gives when the file is missing, a zero-filled font, and notes why
 *     for the loader's one warning line.
+*     Sanitized bytes that stb_truetype cannot read at all (a colour emoji font, whose glyphs
+*     are only bitmaps) go to LoadFontFromMemory unchecked: its parse fails cleanly and it
+*     gives raylib's default font, as LoadFont gives for the file.
 *     The file is read without waiting (a FIFO swapped in after the caller's check is
 *     refused), in one read of the size the file has when it is opened.
 *
@@ -51,9 +54,10 @@ Font LoadSanitizedTrueTypeFont(const char *path)
         NoteAssetFault("Refused by the font sanitizer");
         return Font{};
     }
-    if (!TrueTypeAtlasHoldsGlyphs(sanitized.data, sanitized.size, TRUETYPE_FONT_SIZE, TRUETYPE_GLYPH_COUNT)) {
+    // NOTE: the atlas check notes its own fault
+    if (TrueTypeFontParses(sanitized.data) &&
+        !TrueTypeAtlasHoldsGlyphs(sanitized.data, sanitized.size, TRUETYPE_FONT_SIZE, TRUETYPE_GLYPH_COUNT)) {
         FreeSanitizedFont(&sanitized);
-        NoteAssetFault("No glyphs raylib can pack");
         return Font{};
     }
 

@@ -17,7 +17,7 @@
 #include <cstdint>  // uint8_t, int64_t
 
 #include "raylib.h"                 // LoadFontData, GenImageFontAtlas, ImageFromImage, SetTraceLogLevel
-#include "assets/font_atlas_check.h"  // TrueTypeAtlasHoldsGlyphs, as the loader checks
+#include "assets/font_atlas_check.h"  // TrueTypeFontParses, TrueTypeAtlasHoldsGlyphs, as the loader checks
 #include "assets/font_sanitizer.h"    // SanitizeFontData, FreeSanitizedFont
 
 //----------------------------------------------------------------------------------
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     SanitizedFont font = SanitizeFontData(data, static_cast<int64_t>(size));
     if (font.data == nullptr) return 0;
-    if (!TrueTypeAtlasHoldsGlyphs(font.data, font.size, FONT_SIZE, GLYPH_COUNT)) {
+    // NOTE: as the loader, bytes stb_truetype cannot read go on unchecked (raylib gives its default font)
+    if (TrueTypeFontParses(font.data) && !TrueTypeAtlasHoldsGlyphs(font.data, font.size, FONT_SIZE, GLYPH_COUNT)) {
         FreeSanitizedFont(&font);
         return 0;
     }

@@ -1,17 +1,27 @@
 // TrueType/OpenType fonts loaded from their sanitized bytes against raylib's own LoadFont: every
-// .ttf/.otf that fontconfig lists gives the same glyphs, metrics, rectangles and atlas pixels.
-// The one kind that may differ is a font raylib's own load reads past its atlas on (see
-// font_atlas_check.h): it must load as a missing font instead.
+// .ttf/.otf that fontconfig lists and the engine loads gives the same glyphs, metrics, rectangles
+// and atlas pixels (raylib's default font where raylib's parse fails by itself, as LoadFont
+// gives). A font the engine refuses loads as a missing font, for a reason shown where it can be:
+// one OTS takes is one raylib's own load would read or write past a buffer on (see
+// font_atlas_check.h). Which fonts are installed, and which of them OTS takes, is the machine's.
+// A colour bitmap font, with no outlines stb_truetype reads, loads as raylib's default font.
 #include <gtest/gtest.h>
 
-#include <cstdio>   // popen for fc-list
-#include <cstring>  // memcmp of pixel rows
+#include <cstdint>   // uint32_t for the sfnt fields
+#include <cstdio>    // popen for fc-list
+#include <cstring>   // memcmp of pixel rows
+#include <fstream>   // the DejaVu font the bitmap fixture is made from
+#include <iterator>  // istreambuf_iterator
+#include <map>
 #include <string>
 #include <vector>
 
+#include "log_capture.h"              // WarningsOf, for the noted fault's warning line
 #include "private_display.h"          // OpenTestWindow, CloseTestWindow
+#include "temp_file.h"                // TempFile for the bitmap font fixture
 #include "raylib.h"                   // LoadFont, LoadImageFromTexture, LoadFileData
-#include "assets/font_atlas_check.h"  // TrueTypeAtlasHoldsGlyphs on the unsanitized bytes
+#include "assets/asset_fault.h"       // ClearAssetFault, WarnAssetRefused for the noted fault
+#include "assets/font_atlas_check.h"  // TrueTypeFontParses, TrueTypeAtlasHoldsGlyphs on a refused font
 #include "assets/font_sanitizer.h"    // SanitizeFontData, for OTS's verdict on a refused font
 #include "assets/truetype_font_file.h"  // LoadSanitizedTrueTypeFont
 
@@ -20,6 +30,13 @@ namespace {
 // The fonts are split into shards of their own test each, so that no one test runs long on a
 // busy machine under the sanitizers; font i goes to shard i % FONT_SHARDS
 constexpr int FONT_SHARDS = 8;
+// The font the bitmap font fixture is made from (fonts-dejavu-core, a bootstrap package)
+constexpr const char *DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// sfnt table directory: a 12-byte header, then 16-byte records (tag, checksum, offset, length)
+constexpr size_t SFNT_HEADER_SIZE = 12;
+constexpr size_t SFNT_RECORD_SIZE = 16;
+// The fault LoadSanitizedTrueTypeFont notes for a font OTS refuses
+constexpr const char *SANITIZER_FAULT = "Refused by the font sanitizer";
 
 // Every .ttf/.otf file fontconfig lists, once each
 std::vector<std::string> SystemFonts()
@@ -91,11 +108,83 @@ void ExpectMissingFont(const Font &font)
     EXPECT_EQ(font.baseSize, 0);
 }
 
-class TrueTypeFontFileTest : public ::testing::TestWithParam<int> {
+// The fault a load noted, in the loader's warning line ("" when none was noted); the note is taken
+std::string TakeNotedFault()
+{
+    if (!AssetFaultNoted()) return "";
+    std::vector<std::string> lines = WarningsOf([] { WarnAssetRefused("FONT", "", ""); }, LOG_WARNING);
+    return lines.empty()? "" : lines.back();
+}
+
+// Bytes of a whole file; empty when it cannot be read
+std::string FileBytes(const char *path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Big-endian field of an sfnt
+uint32_t ReadU32(const std::string &font, size_t at)
+{
+    return (uint32_t(uint8_t(font[at])) << 24) | (uint32_t(uint8_t(font[at + 1])) << 16) |
+           (uint32_t(uint8_t(font[at + 2])) << 8) | uint8_t(font[at + 3]);
+}
+
+// An sfnt's tables by tag
+std::map<std::string, std::string> SfntTables(const std::string &font)
+{
+    std::map<std::string, std::string> tables;
+    size_t count = (uint32_t(uint8_t(font[4])) << 8) | uint8_t(font[5]);
+    for (size_t i = 0; i < count; i++) {
+        size_t record = SFNT_HEADER_SIZE + SFNT_RECORD_SIZE*i;
+        tables[font.substr(record, 4)] = font.substr(ReadU32(font, record + 8), ReadU32(font, record + 12));
+    }
+    return tables;
+}
+
+// A TrueType sfnt of the tables, in tag order, each at a four-byte boundary (checksums and
+// search fields left 0: OTS fills them in)
+std::string Sfnt(const std::map<std::string, std::string> &tables)
+{
+    auto be = [](uint32_t value, int bytes) {
+        std::string out;
+        for (int i = bytes - 1; i >= 0; i--) out += static_cast<char>((value >> (8*i)) & 0xff);
+        return out;
+    };
+    std::string directory = be(0x00010000u, 4) + be(static_cast<uint32_t>(tables.size()), 2) +
+                            std::string(6, '\0');
+    std::string body;
+    size_t offset = SFNT_HEADER_SIZE + SFNT_RECORD_SIZE*tables.size();
+    for (const auto &[tag, data] : tables) {
+        directory += tag + be(0, 4) + be(static_cast<uint32_t>(offset + body.size()), 4) +
+                     be(static_cast<uint32_t>(data.size()), 4);
+        body += data + std::string((4 - data.size() % 4) % 4, '\0');
+    }
+    return directory + body;
+}
+
+// DejaVu Sans with its outlines (glyf, loca) taken out and, with `bitmaps`, small colour bitmap
+// tables put in: the shape of a colour emoji font, whose glyphs are only CBDT/CBLC bitmaps
+std::string BitmapOnlyFont(const std::string &dejavu, bool bitmaps)
+{
+    std::map<std::string, std::string> tables = SfntTables(dejavu);
+    tables.erase("glyf");
+    tables.erase("loca");
+    if (bitmaps) {
+        tables["CBDT"] = std::string("\0\3\0\0", 4);          // version 3.0, no bitmap data
+        tables["CBLC"] = std::string("\0\3\0\0\0\0\0\0", 8);  // version 3.0, no strikes
+    }
+    return Sfnt(tables);
+}
+
+// A window for the suites that load fonts (their atlases are textures)
+class TrueTypeFontWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(OpenTestWindow("truetype font file test")); }
     static void TearDownTestSuite() { CloseTestWindow(); }
 };
+
+class TrueTypeFontFileTest : public TrueTypeFontWindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TrueTypeFontFileTest, EverySystemFontLoadsAsThroughLoadFont)
 {
@@ -104,28 +193,73 @@ TEST_P(TrueTypeFontFileTest, EverySystemFontLoadsAsThroughLoadFont)
     for (size_t i = static_cast<size_t>(GetParam()); i < fonts.size(); i += FONT_SHARDS) {
         const std::string &path = fonts[i];
         SCOPED_TRACE(path);
+        ClearAssetFault();
         Font actual = LoadSanitizedTrueTypeFont(path.c_str());
+        std::string fault = TakeNotedFault();
         if (actual.texture.id != 0) {
+            EXPECT_EQ(fault, "") << "loaded, yet a fault was noted";
             Font expected = LoadFont(path.c_str());
             ExpectSameFont(expected, actual);
             UnloadFont(expected);
         } else {
-            // Refused: OTS must have taken the font, and raylib's own load must be one that
-            // reads past its atlas. NOTE: LoadFont itself is not called on such a font
+            // Refused. NOTE: LoadFont is never called on such a font: raylib reads past its heap
+            // on most of them
+            ExpectMissingFont(actual);
             int size = 0;
             unsigned char *bytes = LoadFileData(path.c_str(), &size);
             ASSERT_NE(bytes, nullptr);
             SanitizedFont sanitized = SanitizeFontData(bytes, size);
-            EXPECT_NE(sanitized.data, nullptr) << "OTS refuses an installed font";
-            FreeSanitizedFont(&sanitized);
-            EXPECT_FALSE(TrueTypeAtlasHoldsGlyphs(bytes, size, 32, 95)) << "refused, yet raylib packs it";
             UnloadFileData(bytes);
-            ExpectMissingFont(actual);
+            if (sanitized.data != nullptr) {
+                // OTS took it: raylib parses the sanitized bytes, and its atlas of them must be
+                // one that does not hold the glyphs
+                EXPECT_TRUE(TrueTypeFontParses(sanitized.data)) << "refused, yet raylib gives its default font";
+                EXPECT_FALSE(TrueTypeAtlasHoldsGlyphs(sanitized.data, sanitized.size, 32, 95))
+                    << "refused, yet raylib packs it";
+                EXPECT_NE(fault, "");
+                EXPECT_EQ(fault.find(SANITIZER_FAULT), std::string::npos);
+            } else {
+                EXPECT_NE(fault.find(SANITIZER_FAULT), std::string::npos) << fault;
+            }
+            FreeSanitizedFont(&sanitized);
         }
         UnloadFont(actual);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(FontShards, TrueTypeFontFileTest, ::testing::Range(0, FONT_SHARDS));
+
+using ColourBitmapFontTest = TrueTypeFontWindowTest;
+
+// A font whose glyphs are only colour bitmaps loads as LoadFont loads it, raylib's default font
+// (stb_truetype reads no bitmap table, so raylib's parse fails and gives it), not as a missing font
+TEST_F(ColourBitmapFontTest, LoadsAsRaylibsDefaultFontLikeLoadFont)
+{
+    std::string dejavu = FileBytes(DEJAVU_SANS);
+    ASSERT_FALSE(dejavu.empty()) << DEJAVU_SANS << " (fonts-dejavu-core) is needed";
+    TempFile file(BitmapOnlyFont(dejavu, true), ".ttf");
+    ClearAssetFault();
+    Font actual = LoadSanitizedTrueTypeFont(file.path.c_str());
+    EXPECT_EQ(TakeNotedFault(), "");
+    EXPECT_EQ(actual.texture.id, GetFontDefault().texture.id);
+    Font expected = LoadFont(file.path.c_str());
+    EXPECT_EQ(expected.texture.id, GetFontDefault().texture.id);
+    ExpectSameFont(expected, actual);
+    UnloadFont(expected);
+    UnloadFont(actual);
+}
+
+// The same font without its bitmap tables has no glyph data at all: OTS refuses it
+TEST_F(ColourBitmapFontTest, WithoutItsBitmapTablesIsRefused)
+{
+    std::string dejavu = FileBytes(DEJAVU_SANS);
+    ASSERT_FALSE(dejavu.empty()) << DEJAVU_SANS << " (fonts-dejavu-core) is needed";
+    TempFile file(BitmapOnlyFont(dejavu, false), ".ttf");
+    ClearAssetFault();
+    Font actual = LoadSanitizedTrueTypeFont(file.path.c_str());
+    EXPECT_NE(TakeNotedFault().find(SANITIZER_FAULT), std::string::npos);
+    ExpectMissingFont(actual);
+    UnloadFont(actual);
+}
 
 }  // namespace

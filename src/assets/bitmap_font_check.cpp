@@ -3,17 +3,19 @@
 *   bitmap_font_check - whether raylib's reader can take a bitmap font (.fnt, BMFont text)
 *
 *   NOTES:
-*     The file is read whole, once, and walked line by line the way raylib's reader walks it:
-*     a line is the bytes up to a newline, at most 255 of them, and the byte after them is
-*     passed over whatever it is, so a longer line goes on as the next one. Each line is
-*     searched and parsed with the reader's own strstr and sscanf formats, so every value is
-*     the one the reader gets:
+*     The file is read whole, once, and walked line by line the way raylib's reader walks it
+*     (as scripts/patches/raylib-6.0-bmfont-last-line.patch leaves it): a line is the bytes up
+*     to a newline or the text's terminator, at most 255 of them; the byte after them is
+*     passed over whatever it is (so a longer line goes on as the next one), except the
+*     terminator, where every later line starts, empty. The text ends at its first zero byte,
+*     as the reader's C string does. Each line is searched and parsed with the reader's own
+*     strstr and sscanf formats, so every value is the one the reader gets:
 *       - line 1 is skipped; line 2 needs "lineHeight" and four numbers ("pages", the fifth,
 *         is 1 when absent; more than 8 pages are cut to 8, fewer than 1 make no page at all);
 *       - one line per page with a file="..." name, then a line with "count" and its number;
-*       - then one line per glyph, each with all nine numbers of the reader's format.
-*     The reader holds the file in a buffer of its size and a terminator and never looks for
-*     the terminator, so every line it reads must end, or reach its 255 bytes, inside that.
+*       - then one line per glyph, each with all nine numbers of the reader's format: a
+*         glyph without them, or past the end of the text, gets a rectangle the reader never
+*         set; a last glyph line without a newline ends at the terminator and is parsed whole.
 *     The reader stacks several pages into one image, but frees every page after the first
 *     before it draws it there: it reads freed memory for every font of several pages, so
 *     only fonts of one page pass.
@@ -59,7 +61,7 @@ static constexpr int64_t BITMAP_FONT_GLYPH_COPY_BUDGET = int64_t(1) << 30;
 // Types
 //----------------------------------------------------------------------------------
 // The file's bytes (terminated at bytes[size], as the reader's own copy is) and how far the
-// line reader has come
+// line reader has come; `at` never passes the first zero byte
 struct FontText {
     const char *bytes;
     size_t size;
@@ -88,29 +90,27 @@ struct FontHeader {
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
-// Next line into `line`, as raylib's reader takes it: up to a newline, at most 255 bytes, and
-// the byte after them passed over. False when the reader would read past the terminator
+// Next line into `line`, as raylib's reader takes it: up to a newline or the terminator, at
+// most 255 bytes, and the byte after them passed over unless it is the terminator. False when
+// the text had ended: the line is empty
 static bool NextFontLine(FontText *text, char (&line)[BITMAP_FONT_LINE_CAPACITY])
 {
-    // NOTE: the reader stops only at a newline or a full buffer, never at the terminator
+    const char *start = text->bytes + text->at;
     size_t count = 0;
-    for (; count < BITMAP_FONT_LINE_CAPACITY - 1; count++) {
-        if (text->at + count > text->size) return false;
-        if (text->bytes[text->at + count] == '\n') break;
-    }
-    std::memcpy(line, text->bytes + text->at, count);
+    while (count < BITMAP_FONT_LINE_CAPACITY - 1 && start[count] != '\n' && start[count] != '\0') count++;
+    std::memcpy(line, start, count);
     line[count] = '\0';
-    text->at += count + 1;
-    return true;
+    text->at += count + ((start[count] != '\0')? 1 : 0);
+    return start[0] != '\0';
 }
 
-// Reads the header lines as the reader does; false when it would crash on them, read past
-// the end, or give up on them (which gives no font)
+// Reads the header lines as the reader does; false when it would crash on them or give up on
+// them (which gives no font)
 static bool ReadFontHeader(FontText *text, FontHeader *header)
 {
     char line[BITMAP_FONT_LINE_CAPACITY];
-    if (!NextFontLine(text, line)) return false;  // the "info" line, skipped
-    if (!NextFontLine(text, line)) return false;
+    NextFontLine(text, line);  // the "info" line, skipped
+    NextFontLine(text, line);
     const char *common = std::strstr(line, "lineHeight");
     header->page_count = 1;
     if (common == nullptr ||
@@ -122,11 +122,11 @@ static bool ReadFontHeader(FontText *text, FontHeader *header)
     if (header->page_count > BITMAP_FONT_MAX_PAGES) header->page_count = BITMAP_FONT_MAX_PAGES;
 
     for (int i = 0; i < header->page_count; i++) {
-        if (!NextFontLine(text, line)) return false;
+        NextFontLine(text, line);
         const char *file = std::strstr(line, "file");
         if (file == nullptr || std::sscanf(file, "file=\"%128[^\"]\"", header->names[i]) < 1) return false;
     }
-    if (!NextFontLine(text, line)) return false;
+    NextFontLine(text, line);
     const char *count = std::strstr(line, "count");
     if (count == nullptr || std::sscanf(count, "count=%i", &header->glyph_count) < 1) return false;
     // A font with no glyphs fails at its first measure
@@ -157,14 +157,14 @@ static bool LoadFontPage(const char *font_path, const char *name, FontPage *page
 }
 
 // Reads the glyph lines as the reader does; false when one lacks a number, lies outside the
-// page, or the reader would read past the end
+// page, or is missing
 static bool ReadFontGlyphs(FontText *text, const FontHeader &header, const FontPage &page)
 {
     int64_t pixel_bytes = GetPixelDataSize(1, 1, page.format);
     int64_t copy_bytes = 0;
     char line[BITMAP_FONT_LINE_CAPACITY];
     for (int i = 0; i < header.glyph_count; i++) {
-        if (!NextFontLine(text, line)) return false;
+        NextFontLine(text, line);
         int id = 0, x = 0, y = 0, width = 0, height = 0, offset_x = 0, offset_y = 0, advance = 0, page_id = 0;
         // NOTE: a line without all nine numbers leaves the reader a rectangle it never set
         if (std::sscanf(line, "char id=%i x=%i y=%i width=%i height=%i xoffset=%i yoffset=%i xadvance=%i page=%i",

@@ -3,11 +3,12 @@
 *   bitmap_font_check - whether raylib's reader can take a bitmap font (.fnt, BMFont text)
 *
 *   raylib's reader of .fnt files trusts every line it reads: it searches a line for a field
-*   and parses whatever the search gave, takes the glyph count as given, reads lines past the
-*   end of the file, opens the page images by the names written inside the file (a FIFO named
-*   as a page would block it for ever) and copies each glyph's rectangle out of the page image
-*   without looking at the page's size. This module reads the file and its page images as
-*   that reader does and says whether it would come through with a font that has glyphs.
+*   and parses whatever the search gave, takes the glyph count as given (a glyph past the last
+*   line gets a rectangle it never set), opens the page images by the names written inside the
+*   file (a FIFO named as a page would block it for ever) and copies each glyph's rectangle out
+*   of the page image without looking at the page's size. This module reads the file and its
+*   page images as that reader does and says whether it would come through with a font that
+*   has glyphs.
 *
 **********************************************************************************************/
 #pragma once

@@ -1,7 +1,8 @@
 """Damaged bitmap fonts (.fnt) and image fonts named by font-family: the process survives, the
 frames go on, and each measures and draws exactly as a font whose page image is missing (for a
 .fnt) or whose image is missing (for an image font): raylib's default font. Valid files of the
-layouts raylib's reader takes still load and draw their own glyphs."""
+layouts raylib's reader takes, with or without a newline after their last line, still load and
+draw their own glyphs."""
 import os
 import shutil
 import tempfile
@@ -34,8 +35,40 @@ def fnt(info="info face=\"Block\" size=8\n",
     return info + common + pages + count + glyphs + tail
 
 
+def angelcode_glyph(char_id, x, y, width, height):
+    """A glyph line as AngelCode's BMFont writes it: numbers padded to columns, the channel last."""
+    return ("char id=%-4d x=%-5d y=%-5d width=%-5d height=%-5d xoffset=0     yoffset=0     xadvance=%-5d page=0  chnl=15\n"
+            % (char_id, x, y, width, height, width))
+
+
+def hiero_glyph(char_id, x, y, width, height):
+    """A glyph line as Hiero writes it: other columns, and a space after the channel."""
+    return ("char id=%-6d x=%-4d y=%-4d width=%-4d height=%-4d xoffset=0    yoffset=0    xadvance=%-4d page=0    chnl=0 \n"
+            % (char_id, x, y, width, height, width))
+
+
+def layout_fnt(glyph_line, info, common):
+    """VALID's glyphs in another tool's layout, "B" last, with no kerning lines after them."""
+    return fnt(info=info, common=common, tail="",
+               glyphs=glyph_line(32, 0, 0, 0, 0) + glyph_line(65, 0, 0, 8, 8) + glyph_line(66, 0, 0, 4, 8))
+
+
 VALID = fnt()
 SHORTEST = fnt(tail="")  # ends with the last glyph line the reader takes
+ANGELCODE = layout_fnt(angelcode_glyph,
+                       "info face=\"Block\" size=8 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+                       "padding=0,0,0,0 spacing=1,1 outline=0\n",
+                       "common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=1 packed=0 alphaChnl=1 redChnl=0 "
+                       "greenChnl=0 blueChnl=0\n")
+HIERO = layout_fnt(hiero_glyph,
+                   "info face=\"Block\" size=8 bold=0 italic=0 charset=\"\" unicode=0 stretchH=100 smooth=1 aa=1 "
+                   "padding=1,1,1,1 spacing=-2,-2\n",
+                   "common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=1 packed=0\n")
+
+
+def crlf(text):
+    return text.replace("\n", "\r\n")
+
 
 # Valid layouts raylib's reader takes: each draws as VALID does
 VALID_FONTS = {
@@ -44,6 +77,15 @@ VALID_FONTS = {
     "reordered": fnt(common="common packed=0 lineHeight=8 base=8 scaleW=8 scaleH=8\n",
                      pages="page file=\"block.bmp\" id=0\n", count="count=3\n"),
     "shortest": SHORTEST,
+    # The reader's line ends at the end of the text too
+    "no_final_newline": SHORTEST[:-1],
+    "no_final_newline_crlf": crlf(SHORTEST)[:-2],
+    "angelcode": ANGELCODE,
+    "angelcode_no_final_newline": ANGELCODE[:-1],
+    "angelcode_no_final_newline_crlf": crlf(ANGELCODE)[:-2],
+    "hiero": HIERO,
+    "hiero_no_final_newline": HIERO[:-1],
+    "hiero_no_final_newline_crlf": crlf(HIERO)[:-2],
 }
 
 
@@ -71,6 +113,7 @@ DAMAGED_FONTS = {
     "count_zero": fnt(count="chars count=0\n"),
     "count_int_max": fnt(count="chars count=2147483647\n"),
     "count_beyond_lines": fnt(count="chars count=9\n"),
+    "count_beyond_lines_no_final_newline": fnt(count="chars count=4\n", tail="")[:-1],
     "pages_minus_one": fnt(common="common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=-1\n"),
     "long_first_line": fnt(info="info face=\"%s\"\n" % ("x" * 300)),
     "long_glyph_line": fnt(glyphs=glyph(65, 0, 0, 8, 8)[:-1] + " " * 300 + "\n" + glyph(66, 0, 0, 4, 8) + glyph(32, 0, 0, 0, 0)),
@@ -85,11 +128,12 @@ DAMAGED_FONTS = {
     # A page whose header claims more pixels than the file holds: the image decoder would read past it
     "page_claims_more_than_it_holds": fnt(pages="page id=0 file=\"claims_more.dds\"\n"),
 }
-# Truncations of the shortest valid file: at every line end, just before it, and every few bytes
+# Truncations of the shortest valid file: at every line end, just before it, and every few bytes;
+# only the cut of its final newline alone leaves the reader every line and number it needs
 _cuts = sorted({i for i, c in enumerate(SHORTEST) if c == "\n"} | {i + 1 for i, c in enumerate(SHORTEST) if c == "\n"} |
                set(range(0, len(SHORTEST), 9)))
 for _cut in _cuts:
-    if _cut < len(SHORTEST):
+    if _cut < len(SHORTEST) - 1:
         DAMAGED_FONTS["cut_%d" % _cut] = SHORTEST[:_cut]
 
 

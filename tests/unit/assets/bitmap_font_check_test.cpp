@@ -1,18 +1,21 @@
 // Which bitmap fonts (.fnt) raylib's reader is let to load: every line and field it reads, the
 // page it opens (found relative to the .fnt's folder, never a FIFO), and the glyph rectangles
-// against the pages' real sizes. No window is needed: pages load as images on the CPU.
+// against the pages' real sizes. The check needs no window: pages load as images on the CPU.
+// The fonts it lets through are then loaded by raylib's reader, in a window.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>  // mkfifo
 #include <unistd.h>    // getpid: ctest runs test processes side by side
 
 #include <cstdint>     // uint8_t, uint32_t for the BMP header
+#include <cstdio>      // snprintf for the glyph columns
 #include <filesystem>  // a fixture folder of its own
 #include <fstream>     // the fixture files
 #include <string>
 #include <vector>
 
 #include "assets/bitmap_font_check.h"  // BitmapFontFileCheck
+#include "private_display.h"           // OpenTestWindow, CloseTestWindow
 
 namespace {
 
@@ -70,6 +73,83 @@ std::string CrLf(const std::string &text)
     return out;
 }
 
+// One glyph's numbers as a .fnt gives them (on page 0)
+struct GlyphNumbers {
+    int id, x, y, width, height, offset_x, offset_y, advance;
+};
+
+// A small font over a 32 x 32 page, whose last glyph has a number of its own in every field
+const GlyphNumbers BLOCK_GLYPHS[] = {
+    { 32, 0, 0, 0, 0, 0, 0, 5 },
+    { 65, 0, 0, 12, 14, 1, 2, 13 },
+    { 66, 13, 10, 11, 16, -1, 3, 12 },
+};
+constexpr int BLOCK_LINE_HEIGHT = 18;
+
+// The block font as AngelCode's BMFont writes it: numbers padded to columns, the channel last
+std::string AngelCodeFnt()
+{
+    std::string text = "info face=\"Block\" size=16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+                       "padding=0,0,0,0 spacing=1,1 outline=0\n"
+                       "common lineHeight=18 base=14 scaleW=32 scaleH=32 pages=1 packed=0 alphaChnl=1 redChnl=0 "
+                       "greenChnl=0 blueChnl=0\n"
+                       "page id=0 file=\"block.bmp\"\nchars count=3\n";
+    for (const GlyphNumbers &g : BLOCK_GLYPHS) {
+        char line[160];
+        std::snprintf(line, sizeof line, "char id=%-4d x=%-5d y=%-5d width=%-5d height=%-5d xoffset=%-5d yoffset=%-5d "
+                      "xadvance=%-5d page=0  chnl=15\n", g.id, g.x, g.y, g.width, g.height, g.offset_x, g.offset_y, g.advance);
+        text += line;
+    }
+    return text;
+}
+
+// The block font as Hiero writes it: other columns, and a space after the channel
+std::string HieroFnt()
+{
+    std::string text = "info face=\"Block\" size=16 bold=0 italic=0 charset=\"\" unicode=0 stretchH=100 smooth=1 aa=1 "
+                       "padding=1,1,1,1 spacing=-2,-2\n"
+                       "common lineHeight=18 base=14 scaleW=32 scaleH=32 pages=1 packed=0\n"
+                       "page id=0 file=\"block.bmp\"\nchars count=3\n";
+    for (const GlyphNumbers &g : BLOCK_GLYPHS) {
+        char line[160];
+        std::snprintf(line, sizeof line, "char id=%-6d x=%-4d y=%-4d width=%-4d height=%-4d xoffset=%-4d yoffset=%-4d "
+                      "xadvance=%-4d page=0    chnl=0 \n", g.id, g.x, g.y, g.width, g.height, g.offset_x, g.offset_y, g.advance);
+        text += line;
+    }
+    return text;
+}
+
+// A text without its final newline (LF or CR LF)
+std::string WithoutFinalNewline(const std::string &text)
+{
+    size_t cut = (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)? 2 : 1;
+    return text.substr(0, text.size() - cut);
+}
+
+// Expects a font loaded by raylib's reader to hold the block font's glyphs, every number as written
+void ExpectBlockFont(const Font &font)
+{
+    EXPECT_NE(font.texture.id, 0u);
+    EXPECT_EQ(font.texture.width, 32);
+    EXPECT_EQ(font.texture.height, 32);
+    EXPECT_EQ(font.baseSize, BLOCK_LINE_HEIGHT);
+    ASSERT_EQ(font.glyphCount, 3);
+    for (int i = 0; i < 3; i++) {
+        const GlyphNumbers &g = BLOCK_GLYPHS[i];
+        SCOPED_TRACE("glyph " + std::to_string(g.id));
+        EXPECT_EQ(font.glyphs[i].value, g.id);
+        EXPECT_EQ(font.glyphs[i].offsetX, g.offset_x);
+        EXPECT_EQ(font.glyphs[i].offsetY, g.offset_y);
+        EXPECT_EQ(font.glyphs[i].advanceX, g.advance);
+        EXPECT_EQ(font.recs[i].x, g.x);
+        EXPECT_EQ(font.recs[i].y, g.y);
+        EXPECT_EQ(font.recs[i].width, g.width);
+        EXPECT_EQ(font.recs[i].height, g.height);
+        EXPECT_EQ(font.glyphs[i].image.width, g.width);
+        EXPECT_EQ(font.glyphs[i].image.height, g.height);
+    }
+}
+
 // A folder with an 8 x 8 page, an 8 x 16 one, a 2048 x 2048 one, one that is no image, a FIFO, a directory, and a subfolder with a page
 class BitmapFontCheckTest : public ::testing::Test {
 protected:
@@ -80,6 +160,7 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder / "fonts");
         std::ofstream(folder / "page.bmp", std::ios::binary) << Bmp(8, 8);
+        std::ofstream(folder / "block.bmp", std::ios::binary) << Bmp(32, 32);
         std::ofstream(folder / "tall.bmp", std::ios::binary) << Bmp(8, 16);
         std::ofstream(folder / "fonts" / "inner.bmp", std::ios::binary) << Bmp(8, 8);
         std::ofstream(folder / "broken.bmp", std::ios::binary) << "BM";
@@ -98,6 +179,13 @@ protected:
     }
 };
 
+// The same folder, with a window: raylib's reader makes each font's texture
+class BitmapFontLoadTest : public BitmapFontCheckTest {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(OpenTestWindow("bitmap font check test")); }
+    static void TearDownTestSuite() { CloseTestWindow(); }
+};
+
 TEST_F(BitmapFontCheckTest, FilesRaylibsReaderTakesAreLetThrough)
 {
     // Exactly 255 bytes before the newline: the reader's buffer is full and the byte it passes
@@ -114,6 +202,13 @@ TEST_F(BitmapFontCheckTest, FilesRaylibsReaderTakesAreLetThrough)
         { "file before id on the page line", "a.fnt", With(&Fnt::pages, "page file=\"page.bmp\" id=0\n").Text() },
         { "a count line without the chars word", "a.fnt", With(&Fnt::count, "count=2\n").Text() },
         { "nothing after the glyph lines but their newline", "a.fnt", With(&Fnt::tail, "").Text() },
+        // The reader's line ends at the text's terminator too
+        { "last glyph line without a newline, nothing after", "a.fnt",
+          [] { Fnt f; f.tail = ""; f.glyphs.pop_back(); return f.Text(); }() },
+        { "last glyph line without CR LF, nothing after", "a.fnt",
+          [] { std::string text = CrLf(With(&Fnt::tail, "").Text()); return text.substr(0, text.size() - 2); }() },
+        { "last glyph line ending in CR alone", "a.fnt",
+          [] { std::string text = CrLf(With(&Fnt::tail, "").Text()); return text.substr(0, text.size() - 1); }() },
         { "a 255-byte first line", "a.fnt", With(&Fnt::info, full_info).Text() },
         { "a page taller than scaleH", "a.fnt", With(&Fnt::pages, "page id=0 file=\"tall.bmp\"\n").Text() },
         { "glyph at the page's far corner", "a.fnt", With(&Fnt::glyphs, Glyph(65, 4, 4, 4, 4) + Glyph(32, 8, 8, 0, 0)).Text() },
@@ -163,11 +258,19 @@ TEST_F(BitmapFontCheckTest, FilesTheReaderCannotSurviveAreRefused)
         { "count=-1", "a.fnt", With(&Fnt::count, "chars count=-1\n").Text() },
         { "count=2147483647", "a.fnt", With(&Fnt::count, "chars count=2147483647\n").Text() },
         { "count beyond the glyph lines", "a.fnt", With(&Fnt::count, "chars count=4\n").Text() },
+        { "count beyond the glyph lines, the last without a newline", "a.fnt",
+          [] { Fnt f; f.count = "chars count=3\n"; f.tail = ""; f.glyphs.pop_back(); return f.Text(); }() },
+        { "count beyond the glyph lines, the last without CR LF", "a.fnt",
+          [] { Fnt f; f.count = "chars count=3\n"; f.tail = ""; std::string text = CrLf(f.Text());
+               return text.substr(0, text.size() - 2); }() },
         { "a first line longer than the line buffer", "a.fnt", With(&Fnt::info, long_info).Text() },
         { "header only, no newline at its end", "a.fnt", "info\ncommon lineHeight=8 base=8 scaleW=8 scaleH=8" },
         // The glyph lines
-        { "last glyph line without a newline, nothing after", "a.fnt",
-          [] { Fnt f; f.tail = ""; f.glyphs.pop_back(); return f.Text(); }() },
+        { "last glyph line cut inside its xadvance", "a.fnt",
+          [] { Fnt f; f.tail = ""; f.glyphs = Glyph(65, 0, 0, 8, 8) + "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=1";
+               return f.Text(); }() },
+        { "zero byte inside the last glyph line", "a.fnt",
+          [] { std::string text = With(&Fnt::tail, "").Text(); text[text.rfind(" page=0")] = '\0'; return text; }() },
         { "glyph line without page", "a.fnt",
           With(&Fnt::glyphs, Glyph(65, 0, 0, 8, 8) + "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=8\n").Text() },
         { "glyph line fields in another order", "a.fnt",
@@ -205,13 +308,61 @@ TEST_F(BitmapFontCheckTest, FilesTheReaderCannotSurviveAreRefused)
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Check(c.font, c.text));
     }
-    // Every truncation of a valid file that ends with its last glyph line ends a line the reader
-    // needs without its newline, or leaves it fewer lines than it reads
+    // Every truncation of a valid file that ends with its last glyph line, short of its final
+    // newline alone, cuts a number from a line the reader needs, or leaves it fewer lines than it
+    // reads
     const std::string shortest = With(&Fnt::tail, "").Text();
     ASSERT_TRUE(Check("a.fnt", shortest));
-    for (size_t size = 0; size < shortest.size(); size++) {
+    ASSERT_TRUE(Check("a.fnt", shortest.substr(0, shortest.size() - 1)));
+    for (size_t size = 0; size < shortest.size() - 1; size++) {
         SCOPED_TRACE("cut to " + std::to_string(size) + " bytes");
         EXPECT_FALSE(Check("a.fnt", shortest.substr(0, size)));
+    }
+}
+
+// Files whose last glyph line has no newline load, with that line read whole, as the same file
+// with its newline does
+TEST_F(BitmapFontLoadTest, LastLineWithoutNewlineLoadsAsWithOne)
+{
+    struct Case { const char *name; std::string text; };
+    const Case cases[] = {
+        { "AngelCode layout, LF", AngelCodeFnt() },
+        { "AngelCode layout, CR LF", CrLf(AngelCodeFnt()) },
+        { "Hiero layout, LF", HieroFnt() },
+        { "Hiero layout, CR LF", CrLf(HieroFnt()) },
+    };
+    for (const Case &c : cases) {
+        for (bool newline : { true, false }) {
+            SCOPED_TRACE(std::string(c.name) + (newline? ", final newline" : ", no final newline"));
+            std::string text = newline? c.text : WithoutFinalNewline(c.text);
+            ASSERT_TRUE(Check("a.fnt", text));
+            Font font = LoadFont((folder / "a.fnt").c_str());
+            ExpectBlockFont(font);
+            UnloadFont(font);
+        }
+    }
+}
+
+// A last line cut inside a number loads when the cut leaves the reader all nine numbers, as
+// the check says, and is refused when it does not
+TEST_F(BitmapFontLoadTest, LastLineCutInsideANumberLoadsAsTheCheckSays)
+{
+    const std::string text = AngelCodeFnt();
+    const size_t last = text.rfind("char id=");
+    struct Case { const char *name; size_t size; bool loads; };
+    const Case cases[] = {
+        { "inside xadvance=12", text.find("xadvance=12", last) + 10, false },
+        { "right after page=0", text.find("page=0", last) + 6, true },
+        { "inside chnl=15", text.find("chnl=15", last) + 6, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool passes = Check("a.fnt", text.substr(0, c.size));
+        ASSERT_EQ(passes, c.loads);
+        if (!passes) continue;
+        Font font = LoadFont((folder / "a.fnt").c_str());
+        ExpectBlockFont(font);
+        UnloadFont(font);
     }
 }
 

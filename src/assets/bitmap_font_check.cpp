@@ -34,11 +34,12 @@
 #include <cstddef>  // size_t
 #include <cstdint>  // int64_t
 #include <cstdio>   // sscanf, with raylib's own formats
-#include <cstring>  // strstr, memcpy, strncpy
+#include <cstring>  // strstr, strncmp, memcpy, strncpy
 
 #include "document/file_buffer.h"  // ReadFileBuffer: reads the whole file without waiting on a FIFO
 #include "platform/platform.h"     // PlatformIsNonRegularFile for the pages
 #include "raylib.h"                // LoadImage for the page sizes, GetDirectoryPath, TextFormat, FileExists
+#include "assets/asset_fault.h"       // NoteAssetFault for the loader's warning
 #include "assets/image_file_check.h"  // ImageFileIsDecodable before a page image is decoded
 
 //----------------------------------------------------------------------------------
@@ -115,22 +116,38 @@ static bool ReadFontHeader(FontText *text, FontHeader *header)
     header->page_count = 1;
     if (common == nullptr ||
         std::sscanf(common, "lineHeight=%i base=%i scaleW=%i scaleH=%i pages=%i", &header->line_height,
-                    &header->base, &header->width, &header->height, &header->page_count) < 4) return false;
+                    &header->base, &header->width, &header->height, &header->page_count) < 4) {
+        NoteAssetFault("Second line lacks lineHeight and its numbers");
+        return false;
+    }
     // NOTE: the reader allocates its page list with the count as given: none leaves nothing to
     // build the font on
-    if (header->page_count < 1) return false;
+    if (header->page_count < 1) {
+        NoteAssetFault("Page count below one");
+        return false;
+    }
     if (header->page_count > BITMAP_FONT_MAX_PAGES) header->page_count = BITMAP_FONT_MAX_PAGES;
 
     for (int i = 0; i < header->page_count; i++) {
         NextFontLine(text, line);
         const char *file = std::strstr(line, "file");
-        if (file == nullptr || std::sscanf(file, "file=\"%128[^\"]\"", header->names[i]) < 1) return false;
+        if (file == nullptr || std::sscanf(file, "file=\"%128[^\"]\"", header->names[i]) < 1) {
+            NoteAssetFault("Page line lacks a quoted file name");
+            return false;
+        }
     }
     NextFontLine(text, line);
     const char *count = std::strstr(line, "count");
-    if (count == nullptr || std::sscanf(count, "count=%i", &header->glyph_count) < 1) return false;
+    if (count == nullptr || std::sscanf(count, "count=%i", &header->glyph_count) < 1) {
+        NoteAssetFault("Chars line lacks its count");
+        return false;
+    }
     // A font with no glyphs fails at its first measure
-    return header->glyph_count > 0;
+    if (header->glyph_count < 1) {
+        NoteAssetFault("Glyph count below one");
+        return false;
+    }
+    return true;
 }
 
 // Loads the page image raylib would load for `name` beside the .fnt, to know what the reader
@@ -146,7 +163,8 @@ static bool LoadFontPage(const char *font_path, const char *name, FontPage *page
     if (!ImageFileIsDecodable(path)) return true;
     Image image = LoadImage(path);
     page->loaded = (image.data != nullptr);
-    if (page->loaded) {
+    if (!page->loaded) NoteAssetFault("Page image does not load");
+    else {
         page->width = image.width;
         page->height = image.height;
         // NOTE: the reader turns a grey page into grey with alpha: same size, two bytes a pixel
@@ -164,16 +182,30 @@ static bool ReadFontGlyphs(FontText *text, const FontHeader &header, const FontP
     int64_t copy_bytes = 0;
     char line[BITMAP_FONT_LINE_CAPACITY];
     for (int i = 0; i < header.glyph_count; i++) {
-        NextFontLine(text, line);
+        bool present = NextFontLine(text, line);
         int id = 0, x = 0, y = 0, width = 0, height = 0, offset_x = 0, offset_y = 0, advance = 0, page_id = 0;
         // NOTE: a line without all nine numbers leaves the reader a rectangle it never set
         if (std::sscanf(line, "char id=%i x=%i y=%i width=%i height=%i xoffset=%i yoffset=%i xadvance=%i page=%i",
-                        &id, &x, &y, &width, &height, &offset_x, &offset_y, &advance, &page_id) != BITMAP_FONT_GLYPH_FIELDS) return false;
+                        &id, &x, &y, &width, &height, &offset_x, &offset_y, &advance, &page_id) != BITMAP_FONT_GLYPH_FIELDS) {
+            bool char_line = present && std::strncmp(line, "char", 4) == 0;
+            NoteAssetFault(char_line? "Char line lacks one of its nine numbers" : "Glyph count exceeds the char lines");
+            return false;
+        }
+        if (page_id != 0) {
+            NoteAssetFault("Glyph on a page the font lacks");
+            return false;
+        }
         // The reader copies the rectangle out of the page as it stands, unclipped
-        if (page_id != 0 || x < 0 || y < 0 || width < 0 || height < 0 ||
-            int64_t(x) + width > page.width || int64_t(y) + height > page.height) return false;
+        if (x < 0 || y < 0 || width < 0 || height < 0 ||
+            int64_t(x) + width > page.width || int64_t(y) + height > page.height) {
+            NoteAssetFault("Glyph rectangle outside its page");
+            return false;
+        }
         copy_bytes += int64_t(width)*height*pixel_bytes;
-        if (copy_bytes > BITMAP_FONT_GLYPH_COPY_BUDGET) return false;
+        if (copy_bytes > BITMAP_FONT_GLYPH_COPY_BUDGET) {
+            NoteAssetFault("Glyph pixel copies exceed the memory budget");
+            return false;
+        }
     }
     return true;
 }
@@ -186,11 +218,23 @@ static bool FontTextLoads(const char *path, FontText *text)
 
     // NOTE: the reader frees every page after the first before it draws that page onto the
     // stacked image, so it survives no font of several pages
-    if (header.page_count > 1) return false;
+    if (header.page_count > 1) {
+        NoteAssetFault("More than one page");
+        return false;
+    }
     FontPage page = {};
-    if (!LoadFontPage(path, header.names[0], &page) || !page.loaded) return false;
+    if (!LoadFontPage(path, header.names[0], &page)) {
+        NoteAssetFault("Page is not a regular file");
+        return false;
+    }
+    // NOTE: a page that does not load keeps the note of the check that found it so, the image
+    // check's for a page it refused
+    if (!page.loaded) return false;
     // The reader takes a compressed page's block bytes for a pixel's
-    if (page.format >= PIXELFORMAT_COMPRESSED_DXT1_RGB) return false;
+    if (page.format >= PIXELFORMAT_COMPRESSED_DXT1_RGB) {
+        NoteAssetFault("Page image is compressed");
+        return false;
+    }
     return ReadFontGlyphs(text, header, page);
 }
 
@@ -203,10 +247,15 @@ bool BitmapFontFileCheck(const char *path)
     // NOTE: the read never waits, and a file that changes while it is read keeps the bytes
     // that are there, as raylib's own read would; one of 2 GiB or more is not read
     char *bytes = ReadFileBuffer(path, &size);
-    if (bytes == nullptr) return false;
+    if (bytes == nullptr) {
+        NoteAssetFault("Bitmap font file cannot be read");
+        return false;
+    }
     // An empty file gives the reader no text at all
     FontText text = { bytes, size, 0 };
-    bool loads = (size > 0) && FontTextLoads(path, &text);
+    bool loads = false;
+    if (size == 0) NoteAssetFault("Bitmap font file is empty");
+    else loads = FontTextLoads(path, &text);
     FreeFileBuffer(bytes);
     return loads;
 }

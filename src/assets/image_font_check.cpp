@@ -18,6 +18,7 @@
 
 #include <cstdint>  // int64_t for pixel indices
 
+#include "assets/asset_fault.h"       // NoteAssetFault for the loader's warning
 #include "assets/image_file_check.h"  // ImageFileIsDecodable before the image is decoded
 
 //----------------------------------------------------------------------------------
@@ -56,7 +57,10 @@ static bool IsKeyPixel(ImageFontPixels *image, int64_t index, Color key)
 // True when raylib's scan stays inside the pixels and finds between 1 and 256 glyphs
 bool ImageFontPixelsFit(const Color *pixels, int width, int height, Color key)
 {
-    if (pixels == nullptr || width < 1 || height < 1) return false;
+    if (pixels == nullptr || width < 1 || height < 1) {
+        NoteAssetFault("Image font has no pixels");
+        return false;
+    }
     ImageFontPixels image = { pixels, width, height, false };
     const int64_t w = width, h = height;
 
@@ -68,35 +72,59 @@ bool ImageFontPixelsFit(const Color *pixels, int width, int height, Color key)
         // NOTE: raylib reads this pixel again after a row of key colour: the next row's first
         if (!IsKeyPixel(&image, y*w + x, key)) break;
     }
-    if (image.outside) return false;
+    if (image.outside) {
+        NoteAssetFault("Image font glyph scan runs outside the image");
+        return false;
+    }
     if (x == 0 || y == 0) return true;
     int64_t spacing = x, line_spacing = y;
 
     int64_t glyph_height = 0;
     while (line_spacing + glyph_height < h && !IsKeyPixel(&image, (line_spacing + glyph_height)*w + spacing, key)) glyph_height++;
-    if (image.outside) return false;
+    if (image.outside) {
+        NoteAssetFault("Image font glyph scan runs outside the image");
+        return false;
+    }
 
     int count = 0;
     for (int64_t line = 0; line_spacing + line*(glyph_height + line_spacing) < h; line++) {
         int64_t row = line_spacing + line*(glyph_height + line_spacing);
         int64_t at = spacing;
         while (at < w && !IsKeyPixel(&image, row*w + at, key)) {
+            if (count == IMAGE_FONT_MAX_GLYPHS) {
+                NoteAssetFault("Image font holds more than 256 glyphs");
+                return false;
+            }
             // Each glyph's pixels are copied out, rows below the image included
-            if (count == IMAGE_FONT_MAX_GLYPHS || row + glyph_height > h) return false;
+            if (row + glyph_height > h) {
+                NoteAssetFault("Image font glyph row cut off by the image's bottom");
+                return false;
+            }
             count++;
             int64_t glyph_width = 0;
             while (at + glyph_width < w && !IsKeyPixel(&image, row*w + at + glyph_width, key)) glyph_width++;
             at += glyph_width + spacing;
         }
     }
+    if (image.outside) {
+        NoteAssetFault("Image font glyph scan runs outside the image");
+        return false;
+    }
     // NOTE: with no glyph raylib reads the size of a first one that does not exist
-    return !image.outside && count > 0;
+    if (count == 0) {
+        NoteAssetFault("Image font holds no glyphs");
+        return false;
+    }
+    return true;
 }
 
 // True when raylib's LoadFontFromImage can take the image with the magenta key
 static bool ImageFontFits(Image image)
 {
-    if (image.format >= PIXELFORMAT_COMPRESSED_DXT1_RGB) return false;
+    if (image.format >= PIXELFORMAT_COMPRESSED_DXT1_RGB) {
+        NoteAssetFault("Compressed image as an image font");
+        return false;
+    }
     Color *pixels = LoadImageColors(image);
     bool fits = ImageFontPixelsFit(pixels, image.width, image.height, MAGENTA);
     UnloadImageColors(pixels);

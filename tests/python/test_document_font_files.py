@@ -1,8 +1,8 @@
 """Damaged bitmap fonts (.fnt) and image fonts named by font-family: the process survives, the
 frames go on, and each measures and draws exactly as a font whose page image is missing (for a
-.fnt) or whose image is missing (for an image font): raylib's default font. Valid files of the
-layouts raylib's reader takes, with or without a newline after their last line, still load and
-draw their own glyphs."""
+.fnt) or whose image is missing (for an image font): raylib's default font, and writes one
+warning that names it. Valid files of the layouts raylib's reader takes, with or without a
+newline after their last line, still load and draw their own glyphs."""
 import os
 import shutil
 import tempfile
@@ -241,6 +241,19 @@ class FontFilesTest(unittest.TestCase):
         self.assertNotEqual(missing_image, (image_size, image_pixels))
         for name in DAMAGED_IMAGE_FONTS:
             self.assertEqual(seen(name), missing_image, name)
+
+        # Each refused font writes one warning naming it, a valid one none. NOTE: an image the
+        # image check refuses is that check's to name
+        def warnings(family):
+            return [line for line in result.stdout.splitlines()
+                    if line.startswith("WARNING: FONT: [%s] " % family)]
+        refused = ([name + ".fnt" for name in DAMAGED_FONTS] + ["missing_page.fnt"] +
+                   [name for name in DAMAGED_IMAGE_FONTS if name != "claims_more.dds"])
+        for family in refused:
+            self.assertEqual(len(warnings(family)), 1, (family, warnings(family)))
+            self.assertTrue(warnings(family)[0].endswith(" -> Loaded as raylib's default font"), warnings(family))
+        for family in [name + ".fnt" for name in VALID_FONTS] + list(VALID_IMAGE_FONTS):
+            self.assertEqual(warnings(family), [], family)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 // Which bitmap fonts (.fnt) raylib's reader is let to load: every line and field it reads, the
 // page it opens (found relative to the .fnt's folder, never a FIFO), and the glyph rectangles
 // against the pages' real sizes. The check needs no window: pages load as images on the CPU.
-// The fonts it lets through are then loaded by raylib's reader, in a window.
+// The fonts it lets through are then loaded by raylib's reader, in a window, and a refused one
+// through the font cache, which writes its warning.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>  // mkfifo
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/asset_cache.h"        // FontCacheGet, FontCacheRelease for the refusal warnings
 #include "assets/bitmap_font_check.h"  // BitmapFontFileCheck
+#include "log_capture.h"               // WarningsOf
 #include "private_display.h"           // OpenTestWindow, CloseTestWindow
 
 namespace {
@@ -183,7 +186,7 @@ protected:
 class BitmapFontLoadTest : public BitmapFontCheckTest {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(OpenTestWindow("bitmap font check test")); }
-    static void TearDownTestSuite() { CloseTestWindow(); }
+    static void TearDownTestSuite() { CloseTestWindow(FontCacheRelease); }
 };
 
 TEST_F(BitmapFontCheckTest, FilesRaylibsReaderTakesAreLetThrough)
@@ -363,6 +366,45 @@ TEST_F(BitmapFontLoadTest, LastLineCutInsideANumberLoadsAsTheCheckSays)
         Font font = LoadFont((folder / "a.fnt").c_str());
         ExpectBlockFont(font);
         UnloadFont(font);
+    }
+}
+
+// Each refused font writes one warning, naming the file and its fault, and gives raylib's default font
+TEST_F(BitmapFontLoadTest, RefusalWritesOneWarningNamingTheFile)
+{
+    struct Case { const char *name; std::string text; const char *fault; };
+    const Case cases[] = {
+        { "count beyond the glyph lines", With(&Fnt::count, "chars count=4\n").Text(), "Glyph count exceeds the char lines" },
+        { "count beyond the glyph lines, the last without a newline",
+          [] { Fnt f; f.count = "chars count=3\n"; f.tail = ""; f.glyphs.pop_back(); return f.Text(); }(),
+          "Glyph count exceeds the char lines" },
+        { "last line cut inside a number", AngelCodeFnt().substr(0, AngelCodeFnt().rfind("xadvance=12") + 10),
+          "Char line lacks one of its nine numbers" },
+        { "two pages",
+          [] { Fnt f; f.common = "common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=2\n";
+               f.pages = "page id=0 file=\"page.bmp\"\npage id=1 file=\"page.bmp\"\n"; return f.Text(); }(),
+          "More than one page" },
+        { "glyph outside its page", With(&Fnt::glyphs, Glyph(65, 1, 0, 8, 8) + Glyph(32, 0, 0, 0, 0)).Text(),
+          "Glyph rectangle outside its page" },
+        { "missing page", With(&Fnt::pages, "page id=0 file=\"absent.bmp\"\n").Text(), "Page image does not load" },
+        { "FIFO page", With(&Fnt::pages, "page id=0 file=\"pipe.bmp\"\n").Text(), "Page is not a regular file" },
+        { "empty file", "", "Bitmap font file is empty" },
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder / ("refused" + std::to_string(serial++) + ".fnt")).string();
+        std::ofstream(path, std::ios::binary) << c.text;
+        Font font = {};
+        std::vector<std::string> warnings = WarningsOf([&] { font = FontCacheGet(path.c_str()); });
+        // NOTE: a missing page writes raylib's own warning too, which names the page
+        std::vector<std::string> naming;
+        for (const std::string &line : warnings) {
+            if (line.find("[" + path + "]") != std::string::npos) naming.push_back(line);
+        }
+        ASSERT_EQ(naming.size(), 1u);
+        EXPECT_EQ(naming[0], "FONT: [" + path + "] " + c.fault + " -> Loaded as raylib's default font");
+        EXPECT_EQ(font.texture.id, GetFontDefault().texture.id);
     }
 }
 

@@ -1,11 +1,17 @@
 // Which images raylib's image font scan is let to read: glyphs between magenta runs, at most
-// the 256 it keeps, never a read outside the pixels. Pure pixel arrays, no window.
+// the 256 it keeps, never a read outside the pixels. Pure pixel arrays, no window; then image
+// files the scan refuses, through the font cache in a window, for the warning they write.
 #include <gtest/gtest.h>
 
+#include <cstdint>  // uint32_t for the BMP header
 #include <string>
 #include <vector>
 
+#include "assets/asset_cache.h"       // FontCacheGet, FontCacheRelease for the refusal warnings
 #include "assets/image_font_check.h"  // ImageFontPixelsFit
+#include "log_capture.h"              // WarningsOf
+#include "private_display.h"          // OpenTestWindow, CloseTestWindow
+#include "temp_file.h"                // TempFile for the image files
 
 namespace {
 
@@ -87,6 +93,63 @@ TEST(ImageFontCheck, ScansInsideThePixelsWithTheGlyphsRaylibKeepsAreLetThrough)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ImageFontPixelsFit(c.sheet.pixels.data(), c.sheet.width, c.sheet.height, KEY), c.fits);
     }
+}
+
+// The sheet as a 24-bit BMP file
+std::string Bmp(const Sheet &sheet)
+{
+    int row = (sheet.width*3 + 3) & ~3;
+    uint32_t data = static_cast<uint32_t>(row*sheet.height);
+    std::string out = "BM";
+    auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; i++) out += static_cast<char>((value >> (8*i)) & 0xff);
+    };
+    put(54 + data, 4); put(0, 4); put(54, 4);
+    put(40, 4); put(static_cast<uint32_t>(sheet.width), 4); put(static_cast<uint32_t>(sheet.height), 4);
+    put(1, 2); put(24, 2); put(0, 4); put(data, 4); put(2835, 4); put(2835, 4); put(0, 4); put(0, 4);
+    for (int y = sheet.height - 1; y >= 0; y--) {
+        for (int x = 0; x < sheet.width; x++) {
+            const Color &c = sheet.pixels[static_cast<size_t>(y)*sheet.width + x];
+            out += static_cast<char>(c.b); out += static_cast<char>(c.g); out += static_cast<char>(c.r);
+        }
+        out += std::string(static_cast<size_t>(row - sheet.width*3), '\0');
+    }
+    return out;
+}
+
+// Image fonts loaded through the font cache, in a window, as the engine loads them
+class ImageFontFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(OpenTestWindow("image font check test")); }
+    static void TearDownTestSuite() { CloseTestWindow(FontCacheRelease); }
+};
+
+// An image the scan refuses gives raylib's default font and one warning naming the file and the
+// fault; one it lets through loads its glyphs without a warning
+TEST_F(ImageFontFileTest, RefusalWritesOneWarningNamingTheFile)
+{
+    struct Case { const char *name; Sheet sheet; const char *fault; };
+    const Case cases[] = {
+        { "all key colour", KeySheet(5, 4), "Image font glyph scan runs outside the image" },
+        { "257 glyphs", GlyphSheet(1, 257), "Image font holds more than 256 glyphs" },
+        { "last line of glyphs cut off by the bottom", WithoutRows(GlyphSheet(2, 2), 2),
+          "Image font glyph row cut off by the image's bottom" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(Bmp(c.sheet), ".bmp");
+        Font font = {};
+        std::vector<std::string> warnings = WarningsOf([&] { font = FontCacheGet(file.path.c_str()); });
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0], "FONT: [" + file.path + "] " + c.fault + " -> Loaded as raylib's default font");
+        EXPECT_EQ(font.texture.id, GetFontDefault().texture.id);
+    }
+
+    TempFile good(Bmp(GlyphSheet(2, 3)), ".bmp");
+    Font font = {};
+    EXPECT_TRUE(WarningsOf([&] { font = FontCacheGet(good.path.c_str()); }).empty());
+    EXPECT_EQ(font.glyphCount, 6);
+    EXPECT_NE(font.texture.id, GetFontDefault().texture.id);
 }
 
 }  // namespace

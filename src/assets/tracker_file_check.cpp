@@ -11,11 +11,14 @@
 *     XM (jar_xm): its reads of the file are bounded, but the counts it reads are not: packed
 *     pattern data is unpacked into rows x channels slots with no bound, the channel loops
 *     and the order-table check count with 8-bit counters, sample lengths size one allocation
-*     and one loop each, envelope points fill a 12-entry array, and a row that a jump lands
-*     on is read whether the pattern has it or not. Loop points past a sample's end make the
-*     mixer read past its data, a restart position past the song's end indexes past its
-*     tables, and a zero BPM divides by zero. The row visit counts can end past the player's
-*     allocation, whose size leaves out the paddings it lays in.
+*     and one loop each, and envelope points fill a 12-entry array. Loop points past a
+*     sample's end make the mixer read past its data, a restart position past the song's end
+*     indexes past its tables, and a zero BPM divides by zero. A break (Dxx) to a row that the
+*     pattern it lands in does not have is refused as a damaged song.
+*     NOTE: raylib's jar_xm is patched (scripts/patches) to size its allocation with room for
+*     the paddings it lays in, so that the row visit counts of a last position of 256 rows
+*     fit, and to start a pattern at its first row when a loop start (E60) carried into it,
+*     or returned to, lies past its end; neither needs a rule here.
 *     Every limit below is the file format's own unless it says it is the player's.
 *     NOTE: the fields are read the way each player reads them, truncations and all (jar_mod
 *     keeps sample lengths in 16 bits; jar_xm halves 16-bit and stereo lengths), so that the
@@ -69,18 +72,6 @@ static constexpr size_t XM_SLOT_FIELDS = 5;      // note, instrument, volume, ef
 static constexpr int XM_EFFECT_POSITION_JUMP = 0xB;
 static constexpr int XM_EFFECT_PATTERN_BREAK = 0xD;
 static constexpr int XM_EFFECT_EXTENDED = 0xE;
-static constexpr int XM_EXTENDED_PATTERN_LOOP = 0x6;
-// jar_xm keeps the whole song in one allocation, sized by one pass over the file and filled by
-// another that aligns its parts to 16 bytes; the sizes of its records (as raylib's C build lays
-// them out on LP64) and the bytes it keeps per order position for counting row visits
-static constexpr uint64_t XM_POOL_ALIGNMENT = 16;
-static constexpr uint64_t XM_CONTEXT_RECORD = 424;
-static constexpr uint64_t XM_PATTERN_RECORD = 16;
-static constexpr uint64_t XM_INSTRUMENT_RECORD = 272;
-static constexpr uint64_t XM_SAMPLE_RECORD = 80;
-static constexpr uint64_t XM_CHANNEL_RECORD = 256;
-static constexpr uint64_t XM_ROW_COUNTS_PER_POSITION = 256;
-static_assert(sizeof(void *) == 8, "the jar_xm record sizes above are those of LP64");
 
 // Files the check reads no further than: raylib's XM loader keeps a file's size in an int
 static constexpr uint64_t TRACKER_FILE_LIMIT = INT32_MAX;
@@ -94,12 +85,10 @@ struct SongBytes {
     size_t size;
 };
 
-// What an XM pattern holds that decides where the player's jumps land
+// What an XM pattern holds that decides where the player's breaks land
 struct XmPatternJumps {
     int rows;
-    int highest_jump_row;        // highest row a break or a loop start may send the player to; -1 for none
-    int highest_loop_start;      // highest row of a loop start (E60); -1 for none
-    bool loops;                  // has a loop end (E6y, y > 0)
+    int highest_break_row;       // highest row a break (Dxx) sends the player to; -1 for none
     std::array<bool, XM_MAX_PATTERNS> jumps_to;  // order positions of its position jumps (Bxx)
 };
 
@@ -185,7 +174,9 @@ bool ModBytesPassCheck(const uint8_t *bytes, size_t size)
     // past the last) is harmless: jar_mod meets the pattern's end at once and reads no row there
     for (uint64_t note = data_offset; note < offset; note += MOD_NOTE_SIZE) {
         uint32_t effect = ReadU8(song, note + 2) & 0xF, parameter = ReadU8(song, note + 3);
-        if (effect == MOD_EFFECT_PATTERN_BREAK && (parameter >> 4)*10 + (parameter & 0xF) > MOD_ROWS) return false;
+        if (effect == MOD_EFFECT_PATTERN_BREAK && (parameter >> 4)*10 + (parameter & 0xF) > MOD_ROWS) {
+            return false;
+        }
     }
 
     for (int i = 0; i < samples; i++) {
@@ -205,15 +196,14 @@ bool ModBytesPassCheck(const uint8_t *bytes, size_t size)
 //----------------------------------------------------------------------------------
 // Functions: XM
 //----------------------------------------------------------------------------------
-// Unpacks an XM pattern's data as jar_xm does and sums up its jumps; false when the data holds
-// more slots than rows x channels
+// Unpacks an XM pattern's data as jar_xm does and sums up its breaks and jumps; false when the
+// data holds more slots than rows x channels
 static bool ReadXmPatternJumps(const SongBytes &song, uint64_t offset, uint32_t packed_size,
                                int rows, int channels, int length, XmPatternJumps *jumps)
 {
     *jumps = {};
     jumps->rows = rows;
-    jumps->highest_jump_row = -1;
-    jumps->highest_loop_start = -1;
+    jumps->highest_break_row = -1;
     const uint64_t slots = static_cast<uint64_t>(rows)*channels;
     uint64_t slot = 0;
     for (uint64_t j = 0; j < packed_size; slot++) {
@@ -230,43 +220,29 @@ static bool ReadXmPatternJumps(const SongBytes &song, uint64_t offset, uint32_t 
             for (size_t f = 1; f < XM_SLOT_FIELDS; f++) fields[f] = ReadU8(song, offset + j + f);
             j += XM_SLOT_FIELDS;
         }
-        int row = static_cast<int>(slot/channels);
         uint32_t effect = fields[3], parameter = fields[4];
         if (effect == XM_EFFECT_PATTERN_BREAK) {
             int target = static_cast<int>((parameter >> 4)*10 + (parameter & 0xF));
-            if (target > jumps->highest_jump_row) jumps->highest_jump_row = target;
+            if (target > jumps->highest_break_row) jumps->highest_break_row = target;
         } else if (effect == XM_EFFECT_POSITION_JUMP && parameter < static_cast<uint32_t>(length)) {
             jumps->jumps_to[parameter] = true;
-        } else if (effect == XM_EFFECT_EXTENDED && (parameter >> 4) == XM_EXTENDED_PATTERN_LOOP) {
-            if ((parameter & 0xF) != 0) jumps->loops = true;
-            else {
-                // NOTE: jar_xm also carries a loop start into the next pattern's first row
-                if (row > jumps->highest_jump_row) jumps->highest_jump_row = row;
-                if (row > jumps->highest_loop_start) jumps->highest_loop_start = row;
-            }
         }
     }
     return true;
 }
 
-// True when every row the player may jump to exists in the pattern it lands in
-static bool XmJumpsLandInPatterns(const std::vector<XmPatternJumps> &patterns, const uint8_t *order,
-                                  int length, int restart)
+// True when every row a break sends the player to exists in the pattern it lands in (the next
+// one, or one its position jumps name)
+static bool XmBreaksLandInPatterns(const std::vector<XmPatternJumps> &patterns, const uint8_t *order,
+                                   int length, int restart)
 {
-    // A loop end returns to the loop start its channel holds, wherever that was set
-    int highest_loop_start = -1;
-    for (int p = 0; p < length; p++) {
-        int start = patterns[order[p]].highest_loop_start;
-        if (start > highest_loop_start) highest_loop_start = start;
-    }
     for (int p = 0; p < length; p++) {
         const XmPatternJumps &here = patterns[order[p]];
-        if (here.loops && highest_loop_start >= here.rows) return false;
-        if (here.highest_jump_row < 0) continue;
+        if (here.highest_break_row < 0) continue;
         int next = (p + 1 < length)? p + 1 : restart;
-        if (here.highest_jump_row >= patterns[order[next]].rows) return false;
+        if (here.highest_break_row >= patterns[order[next]].rows) return false;
         for (int q = 0; q < length; q++) {
-            if (here.jumps_to[q] && here.highest_jump_row >= patterns[order[q]].rows) return false;
+            if (here.jumps_to[q] && here.highest_break_row >= patterns[order[q]].rows) return false;
         }
     }
     return true;
@@ -299,32 +275,6 @@ static bool XmSampleLoopFits(const SongBytes &song, uint64_t header)
     return loop_start < length && loop_end <= length && loop_start <= loop_end;
 }
 
-// `size` rounded up as jar_xm aligns the parts of its allocation
-static uint64_t AlignXmPool(uint64_t size)
-{
-    return (size + XM_POOL_ALIGNMENT - 1) & ~(XM_POOL_ALIGNMENT - 1);
-}
-
-// True when the row visit counts jar_xm keeps at the end of its allocation fit in it.
-// NOTE: the allocation holds 256 counts per position, but the paddings the filling pass adds
-// (and the sizing pass leaves out) come off them, so the last position's last rows can fall past
-// the end, where the player would write. slot_bytes: the patterns' slots; sample_bytes: the
-// sample records and their data
-static bool XmRowCountsFit(int raw_length, int channels, int pattern_count, int instrument_count,
-                           uint64_t slot_bytes, uint64_t sample_bytes, uint64_t highest_row_count)
-{
-    uint64_t patterns = static_cast<uint64_t>(pattern_count)*XM_PATTERN_RECORD;
-    uint64_t instruments = static_cast<uint64_t>(instrument_count)*XM_INSTRUMENT_RECORD;
-    uint64_t channel_records = static_cast<uint64_t>(channels)*XM_CHANNEL_RECORD;
-    uint64_t allocated = AlignXmPool(AlignXmPool(patterns) + instruments) +
-                         static_cast<uint64_t>(raw_length)*XM_ROW_COUNTS_PER_POSITION;
-    allocated = AlignXmPool(allocated + slot_bytes) + sample_bytes + channel_records + XM_CONTEXT_RECORD;
-    uint64_t counts = AlignXmPool(XM_CONTEXT_RECORD + patterns) + instruments;
-    counts = AlignXmPool(AlignXmPool(AlignXmPool(counts) + slot_bytes) + sample_bytes);
-    counts = AlignXmPool(counts + channel_records);
-    return counts + highest_row_count <= allocated;
-}
-
 // True when the bytes of an XM song are safe for raylib's XM player
 bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
 {
@@ -343,12 +293,13 @@ bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
     int channels = static_cast<int>(ReadU16(song, at + 8));
     int pattern_count = static_cast<int>(ReadU16(song, at + 10));
     int instrument_count = static_cast<int>(ReadU16(song, at + 12));
-    const int raw_length = length;
     uint32_t tempo = ReadU16(song, at + 16), bpm = ReadU16(song, at + 18);
     if (at + header_size > size) return false;
     if (length < 1 || length > XM_MAX_LENGTH) return false;
     if (channels < 1 || channels > XM_MAX_CHANNELS) return false;
-    if (pattern_count > XM_MAX_PATTERNS || instrument_count > XM_MAX_INSTRUMENTS) return false;
+    if (pattern_count > XM_MAX_PATTERNS || instrument_count > XM_MAX_INSTRUMENTS) {
+        return false;
+    }
     if (tempo > XM_MAX_TEMPO || bpm == 0) return false;
 
     // The player refuses an order entry past the patterns, but for a last one that it drops
@@ -362,34 +313,40 @@ bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
     if (restart >= length) return false;
 
     uint64_t offset = at + header_size;
-    uint64_t slot_bytes = 0, sample_bytes = 0;
     std::vector<XmPatternJumps> patterns(static_cast<size_t>(pattern_count));
     for (int i = 0; i < pattern_count; i++) {
         if (offset + XM_PATTERN_HEADER_FIELDS > size) return false;
         int rows = static_cast<int>(ReadU16(song, offset + 5));
         uint32_t packed_size = ReadU16(song, offset + 7);
         offset += ReadU32(song, offset);
-        if (rows < 1 || rows > XM_MAX_ROWS || offset + packed_size > size) return false;
-        if (!ReadXmPatternJumps(song, offset, packed_size, rows, channels, length, &patterns[i])) return false;
+        if (rows < 1 || rows > XM_MAX_ROWS) return false;
+        if (offset + packed_size > size) return false;
+        if (!ReadXmPatternJumps(song, offset, packed_size, rows, channels, length, &patterns[i])) {
+            return false;
+        }
         offset += packed_size;
-        slot_bytes += static_cast<uint64_t>(rows)*channels*XM_SLOT_FIELDS;
     }
-    if (!XmJumpsLandInPatterns(patterns, order, length, restart)) return false;
+    if (!XmBreaksLandInPatterns(patterns, order, length, restart)) return false;
 
     for (int i = 0; i < instrument_count; i++) {
         uint64_t instrument = offset;
         uint32_t instrument_size = ReadU32(song, instrument);
         int sample_count = static_cast<int>(ReadU16(song, instrument + 27));
-        if (instrument + instrument_size > size || sample_count > XM_MAX_SAMPLES) return false;
+        if (instrument + instrument_size > size) return false;
+        if (sample_count > XM_MAX_SAMPLES) return false;
         uint32_t sample_header_size = 0;
         if (sample_count > 0) {
             sample_header_size = ReadU32(song, instrument + 29);
             // Envelope points fill a fixed array; the enabled envelopes index it
             for (uint64_t envelope = 0; envelope < 2; envelope++) {
-                if (ReadU8(song, instrument + 225 + envelope) > XM_ENVELOPE_POINTS) return false;
+                if (ReadU8(song, instrument + 225 + envelope) > XM_ENVELOPE_POINTS) {
+                    return false;
+                }
                 if ((ReadU8(song, instrument + 233 + envelope) & 1) == 0) continue;
                 for (uint64_t point = 0; point < 3; point++) {
-                    if (ReadU8(song, instrument + 227 + envelope*3 + point) >= XM_ENVELOPE_POINTS) return false;
+                    if (ReadU8(song, instrument + 227 + envelope*3 + point) >= XM_ENVELOPE_POINTS) {
+                        return false;
+                    }
                 }
             }
         }
@@ -402,24 +359,12 @@ bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
             uint32_t sample_size = ReadU32(song, header);
             if (ReadU8(song, header + 14) & 0x10) sample_size &= ~1u;  // 16-bit: whole samples only
             data += sample_size;
-            if (data > size || !XmSampleLoopFits(song, header)) return false;
-            // NOTE: a float per 8-bit sample, and half as many bytes per 16-bit one, of the
-            // length as written
-            uint32_t written = ReadU32(song, header);
-            sample_bytes += (ReadU8(song, header + 14) & 0x10)? uint64_t{written}*2 : uint64_t{written}*4;
+            if (data > size) return false;
+            if (!XmSampleLoopFits(song, header)) return false;
         }
-        sample_bytes += static_cast<uint64_t>(sample_count)*XM_SAMPLE_RECORD;
         offset = data;
     }
-
-    // The rows the player counts: every row of the pattern at each position
-    uint64_t highest_row_count = 0;
-    for (int p = 0; p < length; p++) {
-        uint64_t row_count = static_cast<uint64_t>(p)*XM_ROW_COUNTS_PER_POSITION + patterns[order[p]].rows;
-        if (row_count > highest_row_count) highest_row_count = row_count;
-    }
-    return XmRowCountsFit(raw_length, channels, pattern_count, instrument_count, slot_bytes, sample_bytes,
-                          highest_row_count);
+    return true;
 }
 
 //----------------------------------------------------------------------------------

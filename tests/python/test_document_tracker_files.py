@@ -1,6 +1,8 @@
 """Tracker songs (.mod, .xm) as audio nodes: valid songs play as written, a MOD that jumps back
-to an earlier position plays and loops, and damaged songs (made here from the valid ones) load
-as a missing music file does: the process survives, the frames go on and nothing plays."""
+to an earlier position plays and loops, XM songs that raylib's own player once misread (a last
+position of 256 rows, a loop start past a later, shorter pattern's end) play through their
+loops, and damaged songs (made here from the valid ones) load as a missing music file does: the
+process survives, the frames go on, and nothing plays."""
 import math
 import textwrap
 import unittest
@@ -17,6 +19,29 @@ MOD_TONE = 48000 * ((3546894 // 48000 << 10) // 214) / 1024 / 32
 XM_TONE = 8363 / 32
 # One pass: 64 rows of 960 frames (125 BPM, one tick a row)
 SONG_SECONDS = 64 * 960 / 48000
+E60, E61 = 0x60, 0x61  # loop start, loop end (once) of the extended effect E
+
+
+def misread_xm_songs():
+    """Valid XM songs that raylib's jar_xm read or wrote past its allocation before it was
+    patched: the row visit counts of a last position of 256 rows ran past it, and so did the
+    row of a loop start (E60 on row 200) looked up in a later 16-row pattern. The note of row 0
+    sounds through every pattern; each song (about 2.4 s at 255 BPM) plays its loops and starts
+    again."""
+    loop_start = (200, 1, 0xE, E60)
+    return {
+        "256 rows at the last position": xm_song(rows=256, bpm=255),
+        "loop start carried into a shorter pattern":
+            xm_song(rows=208, bpm=255, effects=[loop_start, (203, 1, 0xE, E61)], more_patterns=[(16, ())],
+                    order=(0, 1)),
+        "loop start carried by a position jump":
+            xm_song(rows=208, bpm=255, effects=[loop_start, (202, 0, 0xB, 1)], more_patterns=[(16, ())],
+                    order=(0, 1)),
+        "loop start returned to from a shorter pattern":
+            xm_song(rows=208, bpm=255, effects=[loop_start, (204, 0, 0xD, 0)],
+                    more_patterns=[(16, [(8, 1, 0xE, E61)])], order=(0, 1)),
+    }
+
 
 SCRIPT = """
 import _tavlin, scenario as sc
@@ -46,7 +71,7 @@ def control_wav():
 
 
 def play_songs(songs, attributes, seconds, control=False):
-    """Runs one scenario with an audio node per song; returns (result data, capture)."""
+    """Runs one scenario with an audio node per song; returns (scenario result, capture)."""
     layout = "<div>" + "".join('<audio src="%s" %s/>' % (name, attributes) for name in songs) + "</div>"
     files = dict(songs, **{"layout.html": layout, "styles.css": "", "control.wav": control_wav()})
     result = run_scenario(textwrap.dedent(SCRIPT % {"seconds": seconds, "control": control}), files=files)
@@ -54,7 +79,7 @@ def play_songs(songs, attributes, seconds, control=False):
     capture = result.audio()
     if capture is None:
         raise AssertionError("no audio was captured")
-    return result.data, capture
+    return result, capture
 
 
 def truncations(data, cuts):
@@ -102,7 +127,6 @@ def xm_variants():
         "200 instruments": patch(song, at["instruments"], "H", 200),
         "0 rows": xm_song(rows_field=0),
         "300 rows": xm_song(rows_field=300),
-        "256 rows at the last position": xm_song(rows=256),
         "17 samples": patch(song, at["samples"], "H", 17),
         "13 envelope points": patch(song, at["volume_points"], "B", 13),
         "sustain point past the envelope": patch(envelope, at["volume_sustain"], "B", 200),
@@ -128,7 +152,7 @@ class TrackerSongTest(unittest.TestCase):
     def test_valid_songs_play_once_as_written(self):
         for kind, song, tone in (("mod", mod_song(), MOD_TONE), ("xm", xm_song(), XM_TONE)):
             with self.subTest(kind=kind):
-                data, capture = play_songs({"song." + kind: song}, "autoplay", SONG_SECONDS + 1.5)
+                result, capture = play_songs({"song." + kind: song}, "autoplay", SONG_SECONDS + 1.5)
                 self.assert_tone(capture, tone, SONG_SECONDS, kind)
 
     def test_mod_that_jumps_back_plays_and_loops(self):
@@ -137,20 +161,32 @@ class TrackerSongTest(unittest.TestCase):
         songs = {"jump.mod": mod_song(effects=[(31, 1, 0xB, 0)]), "break.mod": mod_song(rows=32)}
         for name, song in songs.items():
             with self.subTest(song=name):
-                data, capture = play_songs({name: song}, "autoplay loop", 3.0)
-                self.assertGreater(data["frames"], 2)
+                result, capture = play_songs({name: song}, "autoplay loop", 3.0)
+                self.assertGreater(result.data["frames"], 2)
                 span = capture.active_span(threshold=0.02)
                 self.assertIsNotNone(span, name)
                 self.assertGreater(span[1] - span[0], 2.0, name)
                 start, end = max(capture.sound_runs(threshold=0.02, gap=0.01), key=lambda run: run[1] - run[0])
                 self.assertAlmostEqual(capture.frequency(start + 0.05, end - 0.05), MOD_TONE, delta=MOD_TONE * 0.03)
 
+    def test_xm_songs_raylib_once_misread_play_through_their_loops(self):
+        for name, song in misread_xm_songs().items():
+            with self.subTest(song=name):
+                result, capture = play_songs({"song.xm": song}, "autoplay loop", 3.0)
+                self.assertGreater(result.data["frames"], 2)
+                # The tone sounds from the start to the end of the wait, over the song's restart
+                runs = capture.sound_runs(threshold=0.02, gap=0.01)
+                self.assertTrue(runs, name)
+                self.assertGreater(sum(end - start for start, end in runs), 2.4, (name, runs))
+                start, end = max(runs, key=lambda run: run[1] - run[0])
+                self.assertAlmostEqual(capture.frequency(start + 0.05, end - 0.05), XM_TONE, delta=XM_TONE * 0.03, msg=name)
+
     def test_damaged_songs_load_as_missing_music(self):
         for kind, variants in (("mod", mod_variants()), ("xm", xm_variants())):
             with self.subTest(kind=kind):
                 songs = {"bad_%02d.%s" % (i, kind): data for i, data in enumerate(variants.values())}
-                data, capture = play_songs(songs, "autoplay loop", 1.5, control=True)
-                self.assertGreater(data["frames"], 2)
+                result, capture = play_songs(songs, "autoplay loop", 1.5, control=True)
+                self.assertGreater(result.data["frames"], 2)
                 # Nothing sounds until the control tone played after the wait
                 span = capture.active_span(threshold=0.01)
                 self.assertIsNotNone(span, "the control tone was not captured")

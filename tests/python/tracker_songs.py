@@ -1,5 +1,6 @@
 """Tiny tracker songs written by hand: a 4-channel MOD ("M.K.") and a 2-channel XM, each with
-one pattern and one looped square-wave sample that sounds from the first row to the song's end.
+one pattern (an XM may be given more) and one looped square-wave sample that sounds from the
+first row to the song's end.
 The keyword arguments put one field or effect where a test wants it; every offset a test
 patches is named here."""
 import struct
@@ -60,14 +61,10 @@ def mod_song(rows=64, effects=(), length=1, order=(0,), sample_words=16, loop_st
     return bytes(header + patterns + data)
 
 
-def xm_song(rows=64, effects=(), channels=2, sample_bytes=32, loop_start=0, loop_length=32,
-            rows_field=None, packed_extra=b"", tempo=1, bpm=125):
-    """An XM whose row 0 plays C-4 on channel 0 with instrument 1 (one looped 8-bit sample).
-
-    effects: (row, channel, effect, parameter). rows_field: the row count written in the pattern
-    header when it is to differ from the rows packed. packed_extra: bytes added to the packed data.
-    """
-    slots = {(0, 0): (XM_NOTE_C4, 1, 0, 0)}
+def xm_pattern(rows, effects, channels, first_note=False):
+    """The packed data of an XM pattern: empty slots (0x80) but for `effects`, and C-4 with
+    instrument 1 on row 0 of channel 0 when first_note."""
+    slots = {(0, 0): (XM_NOTE_C4, 1, 0, 0)} if first_note else {}
     for row, channel, effect, parameter in effects:
         note, instrument = slots.get((row, channel), (0, 0, 0, 0))[:2]
         slots[(row, channel)] = (note, instrument, effect, parameter)
@@ -79,14 +76,29 @@ def xm_song(rows=64, effects=(), channels=2, sample_bytes=32, loop_start=0, loop
                 continue
             note, instrument, effect, parameter = slots[(row, channel)]
             packed += bytes([0x80 | 0x1 | 0x2 | 0x8 | 0x10, note, instrument, effect, parameter])
-    packed += packed_extra
+    return bytes(packed)
+
+
+def xm_song(rows=64, effects=(), channels=2, sample_bytes=32, loop_start=0, loop_length=32,
+            rows_field=None, packed_extra=b"", tempo=1, bpm=125, more_patterns=(), order=(0,)):
+    """An XM whose row 0 plays C-4 on channel 0 with instrument 1 (one looped 8-bit sample).
+
+    effects: (row, channel, effect, parameter). rows_field: the row count written in the pattern
+    header when it is to differ from the rows packed. packed_extra: bytes added to the packed data.
+    more_patterns: (rows, effects) of patterns 1, 2, ... after the first, whose notes go on
+    sounding into them; order: the pattern at each position of the song.
+    """
+    packed = xm_pattern(rows, effects, channels, first_note=True) + packed_extra
 
     song = bytearray(b"Extended Module: " + b"tiny".ljust(20, b"\0") + b"\x1a" +
                      b"hand".ljust(20, b"\0") + b"\x04\x01")
-    order = bytes(256)
-    song += struct.pack("<IHHHHHHHH", XM_SONG_HEADER_SIZE, 1, 0, channels, 1, 1, 1, tempo, bpm) + order
+    song += struct.pack("<IHHHHHHHH", XM_SONG_HEADER_SIZE, len(order), 0, channels, 1 + len(more_patterns), 1,
+                        1, tempo, bpm) + bytes(order).ljust(256, b"\0")
     song += struct.pack("<IBHH", XM_PATTERN_HEADER_SIZE, 0, rows if rows_field is None else rows_field,
                         len(packed)) + packed
+    for more_rows, more_effects in more_patterns:
+        more = xm_pattern(more_rows, more_effects, channels)
+        song += struct.pack("<IBHH", XM_PATTERN_HEADER_SIZE, 0, more_rows, len(more)) + more
 
     instrument = bytearray(XM_INSTRUMENT_HEADER_SIZE)
     struct.pack_into("<I22sBHI", instrument, 0, XM_INSTRUMENT_HEADER_SIZE, b"square", 0, 1,

@@ -111,6 +111,33 @@ std::function<void(Bytes &)> XmEffect(int row, uint8_t effect, uint8_t parameter
     };
 }
 
+// The XM with a second, shorter pattern of `rows` rows (unpacked, `edit` changes its slots)
+// played after the first: song length 2, order 0, 1
+Bytes WithSecondPattern(Bytes song, int rows, const std::function<void(Bytes &slots)> &edit = nullptr)
+{
+    Bytes pattern(9 + static_cast<size_t>(rows)*XM_CHANNELS*5, 0);
+    PutLittle(pattern, 0, 9, 4);
+    PutLittle(pattern, 5, static_cast<uint32_t>(rows), 2);
+    PutLittle(pattern, 7, static_cast<uint32_t>(rows)*XM_CHANNELS*5, 2);
+    Bytes slots(pattern.begin() + 9, pattern.end());
+    if (edit) edit(slots);
+    std::copy(slots.begin(), slots.end(), pattern.begin() + 9);
+    song.insert(song.begin() + XM_INSTRUMENT, pattern.begin(), pattern.end());
+    PutLittle(song, XM_HEADER + 4, 2, 2);   // song length
+    PutLittle(song, XM_HEADER + 10, 2, 2);  // patterns
+    song[XM_HEADER + 21] = 1;
+    return song;
+}
+
+// Both edits, one after the other
+std::function<void(Bytes &)> Both(std::function<void(Bytes &)> first, std::function<void(Bytes &)> second)
+{
+    return [=](Bytes &slots) {
+        first(slots);
+        second(slots);
+    };
+}
+
 struct SongCase {
     const char *name;
     Bytes bytes;
@@ -217,9 +244,10 @@ TEST(TrackerFileCheckTest, XmFieldsAtTheirLimits)
         {"BPM 0", WithField(song, XM_HEADER + 18, 0, 2), false},
         {"header size past the file", WithField(song, XM_HEADER, 0xFFFFFF00u, 4), false},
         {"rows 257", WithField(song, XM_PATTERN + 5, 257, 2), false},
-        // The row visit counts of 248 rows at the last position still fit jar_xm's allocation
+        // jar_xm (patched) counts the row visits of a whole last position in its allocation
         {"248 rows at the last position", WithField(song, XM_PATTERN + 5, 248, 2), true},
-        {"249 rows at the last position", WithField(song, XM_PATTERN + 5, 249, 2), false},
+        {"249 rows at the last position", WithField(song, XM_PATTERN + 5, 249, 2), true},
+        {"256 rows at the last position", WithField(song, XM_PATTERN + 5, 256, 2), true},
         {"249 rows, a dropped last position's counts to spare",
          WithField(WithField(WithField(song, XM_PATTERN + 5, 249, 2), XM_HEADER + 4, 2, 2), XM_HEADER + 21, 9, 1), true},
         {"rows 0", WithField(song, XM_PATTERN + 5, 0, 2), false},
@@ -242,6 +270,14 @@ TEST(TrackerFileCheckTest, XmFieldsAtTheirLimits)
         {"break to row 16 of 16", XmSong(XmEffect(3, 0xD, 0x16)), false},
         {"loop start on row 2, loop end on row 9", XmSong(pattern_loop), true},
         {"loop start on row 15", XmSong(XmEffect(15, 0xE, 0x60)), true},
+        // jar_xm (patched) starts a pattern at its first row when a loop start lies past its end
+        {"loop start on row 10 carried into a 4-row pattern", WithSecondPattern(XmSong(XmEffect(10, 0xE, 0x60)), 4), true},
+        {"loop start on row 10 carried by a position jump into a 4-row pattern",
+         WithSecondPattern(XmSong(Both(XmEffect(10, 0xE, 0x60), XmEffect(12, 0xB, 1))), 4), true},
+        {"loop start on row 10 returned to from a 4-row pattern",
+         WithSecondPattern(XmSong(Both(XmEffect(10, 0xE, 0x60), XmEffect(12, 0xD, 0))), 4, XmEffect(2, 0xE, 0x61)), true},
+        {"break to row 3 of the next 4-row pattern", WithSecondPattern(XmSong(XmEffect(5, 0xD, 0x03)), 4), true},
+        {"break to row 4 of the next 4-row pattern", WithSecondPattern(XmSong(XmEffect(5, 0xD, 0x04)), 4), false},
         {"position jump past the song", XmSong(XmEffect(3, 0xB, 0x40)), true},
         {"one byte of sample missing", Prefix(song, song.size() - 1), false},
         {"song header only", Prefix(song, XM_PATTERN), false},

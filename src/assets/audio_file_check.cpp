@@ -12,7 +12,7 @@
 *     header promises. WAV, Ogg and MP3 music must give a first frame (music_decode_probe),
 *     asked of an Ogg only once its comment header is known to fit.
 *     A file that needs its bytes examined is read once, whole, without waiting on a FIFO
-*     swapped in for it.
+*     swapped in for it. Each refusal notes its fault for the loader's one warning line.
 *     NOTE: LoadWave compares the extension without checking it exists, so a sound file
 *     whose name has no extension never reaches raylib.
 *
@@ -22,6 +22,7 @@
 #include <cstddef>  // size_t
 #include <cstring>  // strcmp for LoadWave's extension test
 
+#include "assets/asset_fault.h"       // NoteAssetFault: why a file is refused
 #include "document/file_buffer.h"     // ReadFileBuffer: reads without waiting on a FIFO
 #include "platform/platform.h"        // PlatformGetFileStamp: a missing file goes to raylib
 #include "assets/music_decode_probe.h"  // MusicDecoderGivesFirstFrame for WAV, Ogg and MP3 music
@@ -68,7 +69,10 @@ static bool SoundExtensionIs(const char *extension, const char *lower, const cha
 bool SoundFilePassesCheck(const char *path)
 {
     const char *extension = GetFileExtension(path);
-    if (extension == nullptr) return false;
+    if (extension == nullptr) {
+        NoteAssetFault("Sound file name has no extension");
+        return false;
+    }
     bool qoa = SoundExtensionIs(extension, ".qoa", ".QOA");
     bool ogg = SoundExtensionIs(extension, ".ogg", ".OGG");
     bool wav = SoundExtensionIs(extension, ".wav", ".WAV");
@@ -80,6 +84,8 @@ bool SoundFilePassesCheck(const char *path)
         if (qoa) passes = QoaFileDecodesWhole(file.bytes, file.size);
         else if (ogg) passes = OggCommentHeaderFits(file.bytes, file.size);
         else passes = WavSoundGivesFirstFrame(file.bytes, file.size);
+    } else {
+        NoteAssetFault("Could not be read for its check");
     }
     FreeAudioFileBytes(&file);
     return passes;
@@ -102,6 +108,8 @@ bool MusicFilePassesCheck(const char *path)
         if (qoa) passes = QoaFileStreams(file.bytes, file.size);
         else if (codec == MUSIC_STREAM_OGG && !OggCommentHeaderFits(file.bytes, file.size)) passes = false;
         else passes = MusicDecoderGivesFirstFrame(codec, file.bytes, file.size);
+    } else {
+        NoteAssetFault("Could not be read for its check");
     }
     FreeAudioFileBytes(&file);
     return passes;

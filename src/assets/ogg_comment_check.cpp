@@ -12,7 +12,7 @@
 *     stb_vorbis reads zeros; past the end of the packet it reads its end-of-packet mark, and a
 *     length made of those is what makes it allocate billions of bytes.
 *     The packet is gathered once into a buffer no larger than the file (plus the zeros its last
-*     page may promise), and read once.
+*     page may promise), and read once. A refusal notes its fault for the loader's warning line.
 *
 **********************************************************************************************/
 #include "assets/ogg_comment_check.h"
@@ -20,6 +20,8 @@
 #include <cstdint>  // uint32_t, uint64_t for the lengths
 #include <cstdlib>  // malloc, free for the gathered packet
 #include <cstring>  // memcmp, memcpy, memset for the page patterns and the gathered packet
+
+#include "assets/asset_fault.h"  // NoteAssetFault: why a file is refused
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -104,7 +106,10 @@ bool OggCommentHeaderFits(const unsigned char *bytes, size_t size)
     // up to a full page of them
     size_t capacity = size + static_cast<size_t>(OGG_MAX_SEGMENTS)*OGG_SEGMENT_FULL;
     unsigned char *gathered = static_cast<unsigned char *>(std::malloc(capacity));
-    if (gathered == nullptr) return false;
+    if (gathered == nullptr) {
+        NoteAssetFault("No memory to check the Ogg comment header");
+        return false;
+    }
     size_t gathered_size = 0;
     bool ended = false, fits = true;
     for (bool first = true; !ended; first = false) {
@@ -112,7 +117,11 @@ bool OggCommentHeaderFits(const unsigned char *bytes, size_t size)
         if (!first && (bytes[page + OGG_FLAGS_AT] & OGG_FLAG_CONTINUED) == 0) break;
         unsigned segments = bytes[page + OGG_SEGMENT_COUNT_AT];
         // A page without segments makes stb_vorbis read a stale lacing value
-        if (segments == 0) { fits = false; break; }
+        if (segments == 0) {
+            NoteAssetFault("Ogg comment page has no segments");
+            fits = false;
+            break;
+        }
         if (gathered_size + static_cast<size_t>(segments)*OGG_SEGMENT_FULL > capacity) break;
         const unsigned char *lacing = bytes + page + OGG_PAGE_HEADER_SIZE;
         size_t data = page + OGG_PAGE_HEADER_SIZE + segments;
@@ -128,7 +137,10 @@ bool OggCommentHeaderFits(const unsigned char *bytes, size_t size)
         }
         page = data;
     }
-    if (fits) fits = CommentLengthsFit(CommentPacket{ gathered, gathered_size, 0 });
+    if (fits) {
+        fits = CommentLengthsFit(CommentPacket{ gathered, gathered_size, 0 });
+        if (!fits) NoteAssetFault("Ogg comment header runs past its packet");
+    }
     std::free(gathered);
     return fits;
 }

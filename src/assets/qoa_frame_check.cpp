@@ -17,12 +17,14 @@
 *     NOTE: a frame size below the frame's own header and LMS state wraps the decoder's count
 *     of slices around, so it accepts slices far past the frame: such a frame is unsafe.
 *     Reading a frame header costs a few shifts and every frame header is read once, so the
-*     walk is linear in the file.
+*     walk is linear in the file. Each refusal notes its fault for the loader's one warning line.
 *
 **********************************************************************************************/
 #include "assets/qoa_frame_check.h"
 
 #include <cstdint>  // uint32_t, uint64_t for the header fields and the decoder's arithmetic
+
+#include "assets/asset_fault.h"  // NoteAssetFault: why a file is refused
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -119,11 +121,29 @@ static QoaFrame ExamineQoaFrame(const unsigned char *bytes, size_t available, ui
     return frame;
 }
 
+// Notes why a QOA file is refused; false, for the check to return
+static bool RefuseQoa(const char *fault)
+{
+    NoteAssetFault(fault);
+    return false;
+}
+
 // True when the header is one the decoders accept with a channel count their LMS table holds
 static bool QoaHeaderUsable(const QoaFileHeader &header)
 {
-    return header.accepted && header.channels <= QOA_CHANNEL_LIMIT &&
-           static_cast<uint64_t>(header.samples)*header.channels <= QOA_SAMPLE_BUFFER_LIMIT;
+    if (!header.accepted) return RefuseQoa("QOA header is not one the decoder reads");
+    if (header.channels > QOA_CHANNEL_LIMIT) return RefuseQoa("QOA file has more than 8 channels");
+    if (static_cast<uint64_t>(header.samples)*header.channels > QOA_SAMPLE_BUFFER_LIMIT) {
+        return RefuseQoa("QOA sample count too large for the decoder");
+    }
+    return true;
+}
+
+// True when the frames gave the samples the header declares
+static bool QoaSamplesAsDeclared(uint64_t decoded, const QoaFileHeader &header)
+{
+    if (decoded != header.samples) return RefuseQoa("QOA frames end before the declared samples");
+    return true;
 }
 
 // True when the whole-file decode stays within its buffers and its frames hold the declared samples
@@ -136,12 +156,13 @@ bool QoaFileDecodesWhole(const unsigned char *bytes, size_t size)
     while (decoded < header.samples) {
         QoaFrame frame = ExamineQoaFrame(bytes + at, size - at, header.channels, header.samplerate);
         if (frame.outcome == QOA_FRAME_REFUSED) break;
+        if (frame.outcome == QOA_FRAME_UNSAFE) return RefuseQoa("QOA frame slices run past the frame");
         // A frame past the declared total writes past the buffer the header sized
-        if (frame.outcome == QOA_FRAME_UNSAFE || decoded + frame.samples > header.samples) return false;
+        if (decoded + frame.samples > header.samples) return RefuseQoa("QOA frames hold more than the declared samples");
         at += frame.bytes_read;
         decoded += frame.samples;
     }
-    return decoded == header.samples;
+    return QoaSamplesAsDeclared(decoded, header);
 }
 
 // True when the streaming decode stays within its buffers, its first frame gives samples and its
@@ -159,14 +180,15 @@ bool QoaFileStreams(const unsigned char *bytes, size_t size)
         size_t available = (at < size)? size - at : 0;
         if (available > step) available = step;
         QoaFrame frame = ExamineQoaFrame(bytes + at, available, header.channels, header.samplerate);
-        if (frame.outcome == QOA_FRAME_UNSAFE || frame.samples > QOA_SAMPLES_PER_FULL_FRAME) return false;
+        if (frame.outcome == QOA_FRAME_UNSAFE) return RefuseQoa("QOA frame slices run past the frame");
+        if (frame.samples > QOA_SAMPLES_PER_FULL_FRAME) return RefuseQoa("QOA frame holds more than a full frame");
         // The streaming decoder loops back here; at the first frame it would read samples it never decoded
         if (frame.outcome == QOA_FRAME_REFUSED || frame.samples == 0) {
-            if (first) return false;
+            if (first) return RefuseQoa("QOA first frame gives no samples");
             break;
         }
         decoded += frame.samples;
         at += available;
     }
-    return decoded == header.samples;
+    return QoaSamplesAsDeclared(decoded, header);
 }

@@ -2,12 +2,13 @@
 to an earlier position plays and loops, XM songs that raylib's own player once misread (a last
 position of 256 rows, a loop start past a later, shorter pattern's end) play through their
 loops, and damaged songs (made here from the valid ones) load as a missing music file does: the
-process survives, the frames go on, and nothing plays."""
+process survives, the frames go on, nothing plays and each writes one warning."""
 import math
 import textwrap
 import unittest
 import wave
 import io
+import re
 
 from scenario import run_scenario
 from tracker_songs import (MOD_ORDER, MOD_PATTERNS, MOD_SAMPLE_1, MOD_SONG_LENGTH, mod_song, patch,
@@ -174,6 +175,7 @@ class TrackerSongTest(unittest.TestCase):
             with self.subTest(song=name):
                 result, capture = play_songs({"song.xm": song}, "autoplay loop", 3.0)
                 self.assertGreater(result.data["frames"], 2)
+                self.assertNotIn("[song.xm]", "\n".join(line for line in result.stdout.splitlines() if "WARNING" in line))
                 # The tone sounds from the start to the end of the wait, over the song's restart
                 runs = capture.sound_runs(threshold=0.02, gap=0.01)
                 self.assertTrue(runs, name)
@@ -187,6 +189,11 @@ class TrackerSongTest(unittest.TestCase):
                 songs = {"bad_%02d.%s" % (i, kind): data for i, data in enumerate(variants.values())}
                 result, capture = play_songs(songs, "autoplay loop", 1.5, control=True)
                 self.assertGreater(result.data["frames"], 2)
+                # One warning line names each song, whoever refused it
+                warnings = [line for line in result.stdout.splitlines() if "WARNING" in line]
+                for name, variant in zip(songs, variants):
+                    naming = [line for line in warnings if re.search(r"\[%s\]" % re.escape(name), line)]
+                    self.assertEqual(len(naming), 1, (variant, naming))
                 # Nothing sounds until the control tone played after the wait
                 span = capture.active_span(threshold=0.01)
                 self.assertIsNotNone(span, "the control tone was not captured")

@@ -90,7 +90,7 @@ TEST(OggCommentCheckTest, LengthsMustFitTheCommentPacket)
     Bytes unflagged = split;
     unflagged[unflagged.size() - second.size() + 5] = 0;
     Bytes cut = OggFile(valid);
-    cut.resize(cut.size() - 12);
+    cut.erase(cut.end() - 12, cut.end());  // NOTE: resize here makes g++ 12 warn under the sanitizers
     Bytes no_segments = Page(FLAG_FIRST, { 30 }, Bytes(30, 0));
     Bytes empty = Page(0, {}, {});
     no_segments.insert(no_segments.end(), empty.begin(), empty.end());

@@ -6,17 +6,16 @@
 *     raylib reads the whole file (LoadFileData) and picks the decoder by the extension, spelt
 *     all lower or all upper case; the check picks the same way. PNG, BMP and GIF go to
 *     stb_image, which picks its decoder by the bytes: PNG and GIF files it checks itself.
-*     DDS (raylib's own reader in rltexgpu.h, then rlLoadTexture): the reader copies a data
-*     size it works out from the header, width*height*bytes per pixel for the uncompressed
-*     formats and the header's linear size for DXT, plus a third of it when the header names
-*     more than one mipmap level; rlLoadTexture then uploads every claimed level from that
-*     copy, each level half the size of the one before. The copy must lie within the file, and
-*     the levels within the copy.
-*     NOTE: a third is less than a full chain of DXT levels needs, whose smallest levels each
-*     take a whole block: raylib's upload of a valid file with all its levels reads a few
-*     bytes beyond its own copy (14 for a square DXT1 file). Such a shortfall, up to
-*     DDS_UPLOAD_SHORTFALL bytes past a copy whose linear size holds the first level, is let
-*     through so that valid files load as before; a header that claims more is refused.
+*     DDS (raylib's own reader in rltexgpu.h, then rlLoadTexture): rlLoadTexture uploads
+*     every level the header claims (a count of 0 reads as 1), each side halved from one level
+*     to the next and kept at least 1, past 1x1 too, the DXT levels in whole 4x4 blocks. The
+*     reader, patched (scripts/patches/raylib-6.0-dds-levels.patch), copies just those bytes
+*     out of the file: they must lie within it. A fourcc raylib has no format for uploads
+*     nothing, and the reader copies the header's linear size (a third more with levels).
+*     NOTE: the patched reader sizes DXT levels by their sides, so a linear size of 0 or a
+*     row pitch in its place (which unpatched raylib read as the whole copy, uploading past
+*     it) reads right and loads; a linear size past the end of the file is still refused, as
+*     a file cut short.
 *     QOI (qoi.h): raylib reads byte 12 (the channel count) before qoi.h looks at the size, and
 *     qoi.h needs the 14-byte header and the 8-byte end marker. A file cut short loses its end
 *     marker, which qoi.h never looks at (it would fill the lost pixels with the last one):
@@ -39,6 +38,7 @@
 #include <cstdlib>  // malloc, free for the QOI bytes
 #include <cstring>  // memcpy, memcmp, strcmp, strrchr
 
+#include "assets/asset_fault.h"     // NoteAssetFault for the loader's warning
 #include "document/file_buffer.h"  // ReadFilePrefix: reads without waiting on a FIFO
 #include "platform/platform.h"     // PlatformGetFileStamp for the file's size
 
@@ -71,12 +71,10 @@ static constexpr uint32_t DDS_FOURCC_DXT5 = 0x35545844;  // "DXT5"
 static constexpr uint64_t DXT_BLOCK_SIDE = 4;
 static constexpr uint64_t DXT1_BLOCK_BYTES = 8;
 static constexpr uint64_t DXT35_BLOCK_BYTES = 16;
-// How far the levels raylib uploads may run past its copy: the whole-block tails of full DXT
-// chains (up to 102 bytes for a DXT5 file eight times wider than high)
-static constexpr uint64_t DDS_UPLOAD_SHORTFALL = 128;
 // No texture whose sides fit an int has more levels; a format raylib cannot upload costs it a
-// pass (and a log line) per claimed level all the same
-static constexpr int64_t DDS_MAX_MIP_LEVELS = 32;
+// pass (and a log line) per claimed level all the same, and raylib reads a count past INT32_MAX
+// as none at all
+static constexpr uint32_t DDS_MAX_MIP_LEVELS = 32;
 
 // QOI: the 14-byte header (magic, width, height, channels, colour space) and the end marker
 static constexpr size_t QOI_HEADER_BYTES = 14;
@@ -105,10 +103,9 @@ static constexpr int64_t BMP_MAX_SIDE = int64_t{1} << 24;
 //----------------------------------------------------------------------------------
 // Types
 //----------------------------------------------------------------------------------
-// What raylib's DDS reader makes of a header: the bytes it copies and the levels it uploads
+// What raylib's DDS reader makes of a header's pixel format
 struct DdsLayout {
     bool has_data;          // false when the reader gives no image for this pixel format
-    uint64_t copy_bytes;    // the data size the reader copies out of the file
     uint64_t pixel_bytes;   // bytes per pixel of an uncompressed format, else 0
     uint64_t block_bytes;   // bytes per 4x4 block of a DXT format, else 0 (0 too for another fourcc)
 };
@@ -155,12 +152,9 @@ static int64_t RaylibLoadedSize(const char *path)
     return (size > 0)? size : 0;
 }
 
-// The copy and the pixel format raylib's DDS reader takes from a header, branch for branch
+// The pixel format raylib's DDS reader takes from a header, branch for branch
 static DdsLayout DdsReaderLayout(const unsigned char *header)
 {
-    uint64_t width = ReadLittle32(header, DDS_WIDTH_AT);
-    uint64_t height = ReadLittle32(header, DDS_HEIGHT_AT);
-    uint32_t mipmap_count = ReadLittle32(header, DDS_MIPMAP_COUNT_AT);
     uint32_t flags = ReadLittle32(header, DDS_PIXEL_FLAGS_AT);
     uint32_t fourcc = ReadLittle32(header, DDS_FOURCC_AT);
     uint32_t bit_count = ReadLittle32(header, DDS_BIT_COUNT_AT);
@@ -177,31 +171,27 @@ static DdsLayout DdsReaderLayout(const unsigned char *header)
     else if (flags == DDS_FLAGS_RGBA && bit_count == 32) layout.pixel_bytes = 4;
     else if ((flags == DDS_FLAGS_FOURCC || flags == DDS_FLAGS_FOURCC_ALPHA) && fourcc > 0) {
         layout.has_data = true;
-        layout.copy_bytes = ReadLittle32(header, DDS_LINEAR_SIZE_AT);
         if (fourcc == DDS_FOURCC_DXT1) layout.block_bytes = DXT1_BLOCK_BYTES;
         else if (fourcc == DDS_FOURCC_DXT3 || fourcc == DDS_FOURCC_DXT5) layout.block_bytes = DXT35_BLOCK_BYTES;
     }
-    if (layout.pixel_bytes != 0) {
-        layout.has_data = true;
-        layout.copy_bytes = width*height*layout.pixel_bytes;  // at most 2^64 / 4: never wraps
-    }
-    if (layout.has_data && mipmap_count > 1) layout.copy_bytes += layout.copy_bytes/3;
+    if (layout.pixel_bytes != 0) layout.has_data = true;
     return layout;
 }
 
-// Bytes rlLoadTexture uploads for the header's levels, each side halved (and kept at least 1)
-// from one level to the next; stops counting once past `limit`, which is then returned
-static uint64_t DdsUploadBytes(const unsigned char *header, const DdsLayout &layout, int64_t levels, uint64_t limit)
+// Bytes of the header's levels as rlLoadTexture uploads them and the patched reader copies them,
+// each side halved (and kept at least 1) from one level to the next; stops counting once past
+// `limit`, which is then returned plus one
+static uint64_t DdsLevelBytes(const unsigned char *header, const DdsLayout &layout, uint32_t levels, uint64_t limit)
 {
     uint64_t width = ReadLittle32(header, DDS_WIDTH_AT);
     uint64_t height = ReadLittle32(header, DDS_HEIGHT_AT);
     uint64_t total = 0;
-    for (int64_t level = 0; level < levels && total <= limit; level++) {
-        if (layout.pixel_bytes != 0) total += width*height*layout.pixel_bytes;
-        else {
-            total += ((width + DXT_BLOCK_SIDE - 1)/DXT_BLOCK_SIDE)*((height + DXT_BLOCK_SIDE - 1)/DXT_BLOCK_SIDE)*
-                     layout.block_bytes;
-        }
+    for (uint32_t level = 0; level < levels && total <= limit; level++) {
+        // NOTE: a level's pixel or block count fits 64 bits; one past the limit needs more bytes than that
+        uint64_t units = (layout.pixel_bytes != 0)? width*height :
+                         ((width + DXT_BLOCK_SIDE - 1)/DXT_BLOCK_SIDE)*((height + DXT_BLOCK_SIDE - 1)/DXT_BLOCK_SIDE);
+        if (units > limit) return limit + 1;
+        total += units*((layout.pixel_bytes != 0)? layout.pixel_bytes : layout.block_bytes);
         width = (width/2 < 1)? 1 : width/2;
         height = (height/2 < 1)? 1 : height/2;
     }
@@ -217,27 +207,41 @@ static bool DdsFileIsDecodable(const char *path)
     int64_t read = ReadFilePrefix(path, reinterpret_cast<char *>(header), sizeof(header));
     if (read < 0) return true;
     // raylib reads the magic and the header wherever the file ends
-    if (read < static_cast<int64_t>(DDS_MAGIC_SIZE)) return false;
-    if (std::memcmp(header, "DDS ", DDS_MAGIC_SIZE) != 0) return true;  // raylib refuses it
-    if (read < static_cast<int64_t>(DDS_DATA_OFFSET)) return false;
+    bool magic = read >= static_cast<int64_t>(DDS_MAGIC_SIZE) && std::memcmp(header, "DDS ", DDS_MAGIC_SIZE) == 0;
+    if (read >= static_cast<int64_t>(DDS_MAGIC_SIZE) && !magic) return true;  // raylib refuses it
+    if (!magic || read < static_cast<int64_t>(DDS_DATA_OFFSET) || size < static_cast<int64_t>(DDS_DATA_OFFSET)) {
+        NoteAssetFault("DDS header cut short");
+        return false;
+    }
     DdsLayout layout = DdsReaderLayout(header);
     if (!layout.has_data) return true;  // raylib gives no image
-    uint64_t data_bytes = static_cast<uint64_t>(size) - DDS_DATA_OFFSET;
-    if (size < static_cast<int64_t>(DDS_DATA_OFFSET) || layout.copy_bytes > data_bytes) return false;
 
-    // raylib keeps the level count as an int: 0 reads as 1, and past INT32_MAX as none at all
     uint32_t mipmap_count = ReadLittle32(header, DDS_MIPMAP_COUNT_AT);
-    int64_t levels = (mipmap_count == 0)? 1 : static_cast<int32_t>(mipmap_count);
-    // A side that reads as 0 keeps raylib from uploading anything
-    if (static_cast<int32_t>(ReadLittle32(header, DDS_WIDTH_AT)) == 0 ||
-        static_cast<int32_t>(ReadLittle32(header, DDS_HEIGHT_AT)) == 0) return true;
-    if (layout.pixel_bytes == 0 && layout.block_bytes == 0) return levels <= DDS_MAX_MIP_LEVELS;
-    // A DXT header's linear size must hold the first level, as in every valid file; the levels
-    // after it may then run past the copy by raylib's shortfall alone
-    uint64_t first_level_room = (layout.block_bytes != 0)? ReadLittle32(header, DDS_LINEAR_SIZE_AT) : layout.copy_bytes;
-    if (levels >= 1 && DdsUploadBytes(header, layout, 1, first_level_room) > first_level_room) return false;
-    uint64_t limit = layout.copy_bytes + DDS_UPLOAD_SHORTFALL;
-    return DdsUploadBytes(header, layout, levels, limit) <= limit;
+    uint32_t levels = (mipmap_count == 0)? 1 : mipmap_count;
+    if (levels > DDS_MAX_MIP_LEVELS) {
+        NoteAssetFault("DDS claims more mipmap levels than a texture has");
+        return false;
+    }
+    uint64_t data_bytes = static_cast<uint64_t>(size) - DDS_DATA_OFFSET;
+    uint64_t linear_size = ReadLittle32(header, DDS_LINEAR_SIZE_AT);
+    if (layout.pixel_bytes == 0 && layout.block_bytes == 0) {
+        // A fourcc raylib has no format for: the reader copies the linear size, nothing is uploaded
+        uint64_t copy_bytes = (levels > 1)? linear_size + linear_size/3 : linear_size;
+        if (copy_bytes <= data_bytes) return true;
+        NoteAssetFault("DDS linear size runs past the end of the file");
+        return false;
+    }
+    if (DdsLevelBytes(header, layout, levels, data_bytes) > data_bytes) {
+        NoteAssetFault("DDS levels run past the end of the file");
+        return false;
+    }
+    // NOTE: the patched reader reads no DXT linear size, but one past the end of the file marks a
+    // file cut short
+    if (layout.block_bytes != 0 && linear_size > data_bytes) {
+        NoteAssetFault("DDS linear size runs past the end of the file");
+        return false;
+    }
+    return true;
 }
 
 // True when the QOI file holds its header and ends with the end marker
@@ -245,24 +249,34 @@ static bool QoiFileIsDecodable(const char *path)
 {
     int64_t size = RaylibLoadedSize(path);
     if (size <= 0) return true;  // raylib reports it missing or unreadable itself
-    if (size < static_cast<int64_t>(QOI_HEADER_BYTES + sizeof(QOI_END_MARKER))) return false;
+    if (size < static_cast<int64_t>(QOI_HEADER_BYTES + sizeof(QOI_END_MARKER))) {
+        NoteAssetFault("QOI header or end marker missing");
+        return false;
+    }
     // NOTE: read as raylib reads it, the bytes it loads; the file can shrink meanwhile
     size_t capacity = static_cast<size_t>(size);
     char *bytes = static_cast<char *>(std::malloc(capacity));
-    if (bytes == nullptr) return false;
+    if (bytes == nullptr) {
+        NoteAssetFault("QOI file too large to read");
+        return false;
+    }
     int64_t read = ReadFilePrefix(path, bytes, capacity);
-    bool decodable = read >= static_cast<int64_t>(QOI_HEADER_BYTES + sizeof(QOI_END_MARKER)) &&
-                     std::memcmp(bytes + read - sizeof(QOI_END_MARKER), QOI_END_MARKER, sizeof(QOI_END_MARKER)) == 0;
-    if (decodable) {
+    const char *fault = nullptr;
+    if (read < static_cast<int64_t>(QOI_HEADER_BYTES + sizeof(QOI_END_MARKER))) fault = "QOI header or end marker missing";
+    else if (std::memcmp(bytes + read - sizeof(QOI_END_MARKER), QOI_END_MARKER, sizeof(QOI_END_MARKER)) != 0) {
+        fault = "QOI end marker missing";
+    }
+    else {
         // NOTE: qoi.h decodes every pixel the header claims, chunks or no chunks; no file that
         // encodes them all has fewer chunk bytes than this
         const unsigned char *header = reinterpret_cast<const unsigned char *>(bytes);
         uint64_t pixels = static_cast<uint64_t>(ReadBig32(header, QOI_WIDTH_AT))*ReadBig32(header, QOI_HEIGHT_AT);
         uint64_t chunk_bytes = static_cast<uint64_t>(read) - QOI_HEADER_BYTES - sizeof(QOI_END_MARKER);
-        decodable = pixels <= chunk_bytes*QOI_PIXELS_PER_BYTE;
+        if (pixels > chunk_bytes*QOI_PIXELS_PER_BYTE) fault = "QOI pixels past what its chunks can hold";
     }
     std::free(bytes);
-    return decodable;
+    if (fault != nullptr) NoteAssetFault(fault);
+    return fault == nullptr;
 }
 
 // True when the file is no BMP to stb_image, or holds every pixel row its header claims, the last one without its
@@ -299,7 +313,9 @@ static bool BmpFileIsDecodable(const char *path)
     int64_t row_bytes = (width*bit_count + 31)/32*4;
     int64_t last_row_bytes = (width*bit_count + 7)/8;
     int64_t end = static_cast<int64_t>(ReadLittle32(header, BMP_OFFSET_AT)) + (height - 1)*row_bytes + last_row_bytes;
-    return end <= size;
+    if (end <= size) return true;
+    NoteAssetFault("BMP rows run past the end of the file");
+    return false;
 }
 
 // False when raylib's image decoder for the file's extension would read or upload past its data

@@ -1,6 +1,6 @@
 // Which image files reach raylib's decoders: DDS and QOI files whose headers agree with their
-// sizes, and every file of the formats raylib checks itself. No window is needed: the check
-// only reads the files.
+// sizes, and every file of the formats raylib checks itself; every refusal notes its fault. No
+// window is needed: the check only reads the files.
 #include <gtest/gtest.h>
 
 #include <unistd.h>  // truncate: a sparse file past 4 GiB
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/asset_fault.h"       // ClearAssetFault, AssetFaultNoted
 #include "assets/image_file_check.h"  // ImageFileIsDecodable
 #include "temp_file.h"                // TempFile
 
@@ -32,6 +33,7 @@ constexpr PixelFormat R5G6B5 = { 0x40, 0, 16, 0 };
 constexpr PixelFormat A1R5G5B5 = { 0x41, 0, 16, 0x8000 };
 constexpr PixelFormat A2R4G4B4 = { 0x41, 0, 16, 0x3000 };  // a 16-bit alpha raylib does not read
 constexpr PixelFormat DXT1 = { 0x04, 0x31545844, 0, 0 };
+constexpr PixelFormat DXT3 = { 0x04, 0x33545844, 0, 0 };
 constexpr PixelFormat DXT5 = { 0x04, 0x35545844, 0, 0 };
 constexpr PixelFormat DX10 = { 0x04, 0x30315844, 0, 0 };   // a fourcc raylib has no format for
 
@@ -102,6 +104,8 @@ TEST(ImageFileCheckTest, HeadersAgainstFileSizes)
         { "dxt1", Dds(8, 8, DXT1, 32, 1, 32), ".dds", true },
         { "dxt5 full chain", Dds(16, 16, DXT5, dxt5_chain, 5, 256), ".dds", true },
         { "rgba levels with room", Dds(8, 8, RGBA, 341, 4), ".dds", true },
+        { "dxt1 linear size of 0", Dds(8, 8, DXT1, 32, 1, 0), ".dds", true },
+        { "32 levels of 1x1", Dds(1, 1, R5G6B5, 64, 32), ".dds", true },
         { "upper-case extension", Dds(4, 4, RGBA, 64), ".DDS", true },
         { "not a DDS", "PNG not really", ".dds", true },
         { "16-bit alpha raylib skips", Dds(64, 64, A2R4G4B4, 0), ".dds", true },
@@ -115,13 +119,14 @@ TEST(ImageFileCheckTest, HeadersAgainstFileSizes)
         { "width past the data", Dds(0x10000, 4, RGBA, 64), ".dds", false },
         { "sides that wrap 32 bits", Dds(0x10000, 0x10000, RGBA, 64), ".dds", false },
         { "a level count without the levels", Dds(4, 4, RGBA, 64, 2), ".dds", false },
-        { "full rgba chain without raylib's extra byte", Dds(8, 8, RGBA, 340, 4), ".dds", false },
         { "linear size past the data", Dds(8, 8, DXT1, 32, 1, 4096), ".dds", false },
         { "linear size under the sides", Dds(256, 256, DXT1, 32, 1, 32), ".dds", false },
-        { "linear size under the first level", Dds(8, 8, DXT1, 32, 1, 8), ".dds", false },
-        { "levels with a linear size under the first", Dds(16, 16, DXT5, dxt5_chain, 5, 200), ".dds", false },
+        { "linear size under the first level", Dds(8, 8, DXT1, 32, 1, 8), ".dds", true },
+        { "levels with a linear size under the first", Dds(16, 16, DXT5, dxt5_chain, 5, 200), ".dds", true },
         { "a level count the copy cannot hold", Dds(8, 8, DXT1, 48, 0x7fffffff, 32), ".dds", false },
         { "unknown fourcc with a huge level count", Dds(8, 8, DX10, 48, 0x7fffffff, 32), ".dds", false },
+        { "33 levels of 1x1", Dds(1, 1, R5G6B5, 66, 33), ".dds", false },
+        { "a level count raylib reads as negative", Dds(4, 4, RGBA, 128, 0x80000000), ".dds", false },
         { "upper-case extension cut short", Dds(4, 4, RGBA, 10), ".DDS", false },
         { "mixed-case extension raylib refuses", Dds(4, 4, RGBA, 10), ".Dds", true },
         { "qoi", qoi, ".qoi", true },
@@ -157,7 +162,47 @@ TEST(ImageFileCheckTest, HeadersAgainstFileSizes)
     };
     for (const Case &c : cases) {
         TempFile file(c.bytes, c.suffix);
+        ClearAssetFault();
         EXPECT_EQ(ImageFileIsDecodable(file.path.c_str()), c.decodable) << c.name;
+        EXPECT_EQ(AssetFaultNoted(), !c.decodable) << c.name;
+    }
+}
+
+// A DDS with mipmap levels: raylib uploads each level at its own size, sides halved down to 1
+// (and on past 1x1 while the header claims more), DXT levels in whole 4x4 blocks; the file
+// must hold exactly those bytes, and one byte less is a file cut short
+TEST(ImageFileCheckTest, MipmapChainsHoldEveryLevel)
+{
+    struct Chain {
+        const char *name;
+        std::string (*make)(size_t data_bytes);
+        size_t bytes;
+    };
+    const Chain chains[] = {
+        // 128 + 32 + 8 + 8 + 8: the 2x2 and 1x1 levels take a whole block each
+        { "dxt1 full chain", [](size_t n) { return Dds(16, 16, DXT1, n, 5, 128); }, 184 },
+        // 1024 + 512 + 256 + 128 + 64 + 32 + 16 + 16 + 16: blocks of 4x4 on a strip 1 or 2 high
+        { "dxt5 strip full chain", [](size_t n) { return Dds(256, 4, DXT5, n, 9, 1024); }, 2064 },
+        { "dxt3 upright strip full chain", [](size_t n) { return Dds(4, 256, DXT3, n, 9, 1024); }, 2064 },
+        // A writer's row pitch where the linear size goes
+        { "dxt1 full chain with a pitch", [](size_t n) { return Dds(16, 16, DXT1, n, 5, 32); }, 184 },
+        { "dxt5 three levels", [](size_t n) { return Dds(16, 16, DXT5, n, 3, 256); }, 256 + 64 + 16 },
+        { "rgba full chain", [](size_t n) { return Dds(8, 8, RGBA, n, 4); }, 256 + 64 + 16 + 4 },
+        // 8x2, 4x1, 2x1, 1x1
+        { "rgba wide full chain", [](size_t n) { return Dds(8, 2, RGBA, n, 4); }, 64 + 16 + 8 + 4 },
+        { "rgb wide full chain", [](size_t n) { return Dds(8, 2, RGB, n, 4); }, 48 + 12 + 6 + 3 },
+        { "r5g6b5 three levels", [](size_t n) { return Dds(16, 16, R5G6B5, n, 3); }, 512 + 128 + 32 },
+        { "a1r5g5b5 full chain", [](size_t n) { return Dds(4, 4, A1R5G5B5, n, 3); }, 32 + 8 + 2 },
+        // 2x2, then 1x1 twice
+        { "rgba levels past 1x1", [](size_t n) { return Dds(2, 2, RGBA, n, 3); }, 16 + 4 + 4 },
+    };
+    for (const Chain &chain : chains) {
+        for (size_t bytes : { chain.bytes, chain.bytes - 1 }) {
+            TempFile file(chain.make(bytes), ".dds");
+            ClearAssetFault();
+            EXPECT_EQ(ImageFileIsDecodable(file.path.c_str()), bytes == chain.bytes) << chain.name << ", " << bytes;
+            EXPECT_EQ(AssetFaultNoted(), bytes != chain.bytes) << chain.name << ", " << bytes;
+        }
     }
 }
 

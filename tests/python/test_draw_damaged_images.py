@@ -1,7 +1,7 @@
 """Damaged image files load as missing ones: one engine run shows one small valid file of
 each format raylib decodes (BMP, PNG, GIF, QOI, an uncompressed and a DXT1 DDS) beside the
 damaged variants made from it (cut headers, headers that claim more than the file holds,
-truncations). The frames go on, each damaged image measures 0x0 and draws nothing, and every
+truncations, DDS mipmap chains cut short). The frames go on, each damaged image measures 0x0 and draws nothing, and every
 valid one measures its own size and shows its own colour. stb_image, which decodes PNG and
 GIF, checks those files itself: a PNG without its last CRC and a GIF cut inside its pixel data
 still load with the pixels they hold, as they did before."""
@@ -64,9 +64,9 @@ def qoi(colour, width=SIDE, height=SIDE):
     return b"qoif" + struct.pack(">IIBB", width, height, 4, 0) + bytes(chunks) + bytes(7) + b"\1"
 
 
-def dds_header(width, height, flags, fourcc, bits, alpha_mask, linear_size=0, mipmaps=0):
+def dds_header(width, height, flags, fourcc, bits, alpha_mask, linear_size=0, mipmaps=0, rgb_masks=(0xff0000, 0xff00, 0xff)):
     header = struct.pack("<7I", 124, 0x1007, height, width, linear_size, 0, mipmaps) + bytes(44)
-    header += struct.pack("<8I", 32, flags, fourcc, bits, 0xff0000, 0xff00, 0xff, alpha_mask)
+    header += struct.pack("<8I", 32, flags, fourcc, bits, *rgb_masks, alpha_mask)
     return b"DDS " + header + struct.pack("<5I", 0x1000, 0, 0, 0, 0)
 
 
@@ -84,6 +84,44 @@ def dds_dxt1(width=SIDE, height=SIDE, linear_size=None, mipmaps=0, fourcc=DXT1):
     data = struct.pack("<HHI", 0xffff, 0xffff, 0) * blocks
     size = len(data) if linear_size is None else linear_size
     return dds_header(width, height, 0x04, fourcc, 0, 0, size, mipmaps) + data
+
+
+def _rgb565(colour):
+    r, g, b = colour
+    return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3
+
+
+def _dxt(alpha_block):
+    """A DXT level of one colour: both end colours the same, every index 0, in whole 4x4 blocks."""
+    return lambda c, w, h: (alpha_block + struct.pack("<HHI", _rgb565(c), _rgb565(c), 0)) * (((w + 3) // 4) * ((h + 3) // 4))
+
+
+# Pixel formats of mipmapped DDS files: (flags, fourcc, bit count, alpha mask, red, green and blue
+# masks, bytes of a level of one colour at (width, height))
+BGR = (0xff0000, 0xff00, 0xff)
+DDS_CHAIN_FORMATS = {
+    "dxt1": (0x04, DXT1, 0, 0, BGR, _dxt(b"")),
+    "dxt3": (0x04, 0x33545844, 0, 0, BGR, _dxt(b"\xff" * 8)),          # every alpha nibble 15
+    "dxt5": (0x04, 0x35545844, 0, 0, BGR, _dxt(b"\xff\xff" + bytes(6))),  # both end alphas 255
+    "rgba": (0x41, 0, 32, 0xff000000, BGR, lambda c, w, h: bytes((c[2], c[1], c[0], 255)) * (w * h)),
+    # NOTE: raylib takes 24-bit pixels in their byte order as red, green, blue (it swaps only the
+    # 32-bit ones), and so do these masks
+    "rgb": (0x40, 0, 24, 0, (0xff, 0xff00, 0xff0000), lambda c, w, h: bytes(c) * (w * h)),
+    "r5g6b5": (0x40, 0, 16, 0, (0xf800, 0x7e0, 0x1f), lambda c, w, h: struct.pack("<H", _rgb565(c)) * (w * h)),
+}
+
+
+def dds_chain(kind, width, height, colours):
+    """A DDS of `kind` with one mipmap level per colour, from width x height down (each side
+    halved, kept at least 1), each level all of its colour. Colours whose channels are 0 or 255
+    stay exact in every format."""
+    flags, fourcc, bits, alpha_mask, rgb_masks, level = DDS_CHAIN_FORMATS[kind]
+    data, w, h = b"", width, height
+    for colour in colours:
+        data += level(colour, w, h)
+        w, h = max(1, w // 2), max(1, h // 2)
+    linear_size = len(level(colours[0], width, height)) if fourcc else 0
+    return dds_header(width, height, flags, fourcc, bits, alpha_mask, linear_size, len(colours), rgb_masks) + data
 
 
 def truncations(data):
@@ -111,6 +149,9 @@ def damaged():
         "wider_than_data": dds_rgba(CYAN, width=4096),
         "sides_wrap": dds_rgba(CYAN, width=0x10000, height=0x10000),
         "levels_without_data": dds_rgba(CYAN, mipmaps=5),
+        # Full chains without their last byte (the 1x1 level)
+        "rgba_chain_cut_short": dds_chain("rgba", SIDE, SIDE, [CYAN] * 5)[:-1],
+        "dxt5_strip_chain_cut_short": dds_chain("dxt5", 64, 4, [WHITE] * 7)[:-1],
         **truncations(rgba),
     }
     dxt1 = dds_dxt1()

@@ -54,6 +54,13 @@ static bool IsKeyPixel(ImageFontPixels *image, int64_t index, Color key)
     return c.r == key.r && c.g == key.g && c.b == key.b && c.a == key.a;
 }
 
+// True when every read of the scan so far stayed inside the pixels; notes the fault otherwise
+static bool ScanStayedInside(const ImageFontPixels &image)
+{
+    if (image.outside) NoteAssetFault("Image font glyph scan runs outside the image");
+    return !image.outside;
+}
+
 // True when raylib's scan stays inside the pixels and finds between 1 and 256 glyphs
 bool ImageFontPixelsFit(const Color *pixels, int width, int height, Color key)
 {
@@ -72,19 +79,13 @@ bool ImageFontPixelsFit(const Color *pixels, int width, int height, Color key)
         // NOTE: raylib reads this pixel again after a row of key colour: the next row's first
         if (!IsKeyPixel(&image, y*w + x, key)) break;
     }
-    if (image.outside) {
-        NoteAssetFault("Image font glyph scan runs outside the image");
-        return false;
-    }
+    if (!ScanStayedInside(image)) return false;
     if (x == 0 || y == 0) return true;
     int64_t spacing = x, line_spacing = y;
 
     int64_t glyph_height = 0;
     while (line_spacing + glyph_height < h && !IsKeyPixel(&image, (line_spacing + glyph_height)*w + spacing, key)) glyph_height++;
-    if (image.outside) {
-        NoteAssetFault("Image font glyph scan runs outside the image");
-        return false;
-    }
+    if (!ScanStayedInside(image)) return false;
 
     int count = 0;
     for (int64_t line = 0; line_spacing + line*(glyph_height + line_spacing) < h; line++) {
@@ -106,10 +107,7 @@ bool ImageFontPixelsFit(const Color *pixels, int width, int height, Color key)
             at += glyph_width + spacing;
         }
     }
-    if (image.outside) {
-        NoteAssetFault("Image font glyph scan runs outside the image");
-        return false;
-    }
+    if (!ScanStayedInside(image)) return false;
     // NOTE: with no glyph raylib reads the size of a first one that does not exist
     if (count == 0) {
         NoteAssetFault("Image font holds no glyphs");

@@ -164,12 +164,15 @@ static void CacheRelease(AssetCache &cache, Unload unload)
 // file and gives it the result raylib gives for a missing file. A missing file itself still
 // goes to raylib, which says so in its log; every refusal writes one warning of its own
 
-// Notes that a path names no regular file, so that its loader refuses it; false for a regular
-// or missing file
-static bool RefuseNonRegularFile(const char *path)
+// True, with the refusal's one warning written, when a path names something that exists but is
+// no regular file, or a file that fails `passes` (nullptr: no check of its own), which notes its
+// fault for the warning. A missing file passes on to raylib
+static bool RefusedFile(const char *path, bool (*passes)(const char *), const char *module, const char *outcome)
 {
-    if (!PlatformIsNonRegularFile(path)) return false;
-    NoteAssetFault("Not a regular file");
+    ClearAssetFault();
+    if (PlatformIsNonRegularFile(path)) NoteAssetFault("Not a regular file");
+    else if (passes == nullptr || passes(path)) return false;
+    WarnAssetRefused(module, path, outcome);
     return true;
 }
 
@@ -177,11 +180,7 @@ static bool RefuseNonRegularFile(const char *path)
 // header raylib's decoder would trust past the end of its data
 static Texture2D LoadTextureFile(const char *path)
 {
-    ClearAssetFault();
-    if (RefuseNonRegularFile(path) || !ImageFileIsDecodable(path)) {
-        WarnAssetRefused("IMAGE", path, "Loaded as a missing image");
-        return Texture2D{};
-    }
+    if (RefusedFile(path, ImageFileIsDecodable, "IMAGE", "Loaded as a missing image")) return Texture2D{};
     return LoadTexture(path);
 }
 
@@ -198,11 +197,7 @@ static Font LoadFontFile(const char *path)
                        IsFileExtension(path, ".fnt");
     Font missing = font_format? Font{} : GetFontDefault();
     const char *outcome = font_format? "Loaded as a missing font" : "Loaded as raylib's default font";
-    ClearAssetFault();
-    if (RefuseNonRegularFile(path)) {
-        WarnAssetRefused("FONT", path, outcome);
-        return missing;
-    }
+    if (RefusedFile(path, nullptr, "FONT", outcome)) return missing;
     Font font = {};
     if (IsFileExtension(path, ".fnt")) {
         if (BitmapFontFileCheck(path)) font = LoadFont(path);
@@ -229,11 +224,7 @@ static Font LoadFontFile(const char *path)
 // fails its check
 static Sound LoadSoundFile(const char *path)
 {
-    ClearAssetFault();
-    if (RefuseNonRegularFile(path) || !SoundFilePassesCheck(path)) {
-        WarnAssetRefused("WAVE", path, "Loaded as a missing sound");
-        return Sound{};
-    }
+    if (RefusedFile(path, SoundFilePassesCheck, "WAVE", "Loaded as a missing sound")) return Sound{};
     return LoadSound(path);
 }
 
@@ -241,24 +232,25 @@ static Sound LoadSoundFile(const char *path)
 // names no regular file both stages are raylib's defaults, as for a missing file
 static Shader LoadFragmentShaderFile(const char *path)
 {
-    ClearAssetFault();
-    if (RefuseNonRegularFile(path)) {
-        WarnAssetRefused("SHADER", path, "Loaded as a missing shader");
+    if (RefusedFile(path, nullptr, "SHADER", "Loaded as a missing shader")) {
         // NOTE: raylib's default shader, without the warning LoadShader adds for a missing file
         return LoadShaderFromMemory(nullptr, nullptr);
     }
     return LoadShader(nullptr, path);
 }
 
+// True for a music file raylib can stream: a tracker song its player survives, and music whose
+// first frame decodes
+static bool MusicFileIsPlayable(const char *path)
+{
+    return !TrackerFileFailsCheck(path) && MusicFilePassesCheck(path);
+}
+
 // Music stream of a music file; a zero-filled stream as for a missing file, also for a file
 // that fails its check (a tracker song that raylib's player would not survive among them)
 static Music LoadMusicFile(const char *path)
 {
-    ClearAssetFault();
-    if (RefuseNonRegularFile(path) || TrackerFileFailsCheck(path) || !MusicFilePassesCheck(path)) {
-        WarnAssetRefused("STREAM", path, "Loaded as missing music");
-        return Music{};
-    }
+    if (RefusedFile(path, MusicFileIsPlayable, "STREAM", "Loaded as missing music")) return Music{};
     return LoadMusicStream(path);
 }
 

@@ -208,18 +208,20 @@ PARTIAL = partly_decoded(DAMAGED)
 PARTIAL_TOP = 40
 
 
+def image_node(name, left, top, node_id=None, size=None):
+    """An image of the file `name` placed at (left, top), its id the name with "_" for "." unless
+    given, drawn at `size` (width, height) if given."""
+    style = "position: absolute; left: %d; top: %d" % (left, top)
+    if size is not None:
+        style += "; width: %d; height: %d" % size
+    return '<image id="%s" src="%s" style="%s"/>' % (node_id or name.replace(".", "_"), name, style)
+
+
 def layout():
-    nodes = []
-    for i, name in enumerate(VALID):
-        nodes.append('<image id="%s" src="%s" style="position: absolute; left: %d; top: 10"/>'
-                     % (name.replace(".", "_"), name, 10 + i * 40))
-    for i, name in enumerate(PARTIAL):
-        nodes.append('<image id="%s" src="%s" style="position: absolute; left: %d; top: %d"/>'
-                     % (name.replace(".", "_"), name, 10 + i * 40, PARTIAL_TOP))
-    for i, name in enumerate(DAMAGED):
-        left, top = 10 + (i % COLUMNS) * CELL, BROKEN_TOP + (i // COLUMNS) * CELL
-        nodes.append('<image id="%s" src="%s" style="position: absolute; left: %d; top: %d"/>'
-                     % (name.replace(".", "_"), name, left, top))
+    nodes = [image_node(name, 10 + i * 40, 10) for i, name in enumerate(VALID)]
+    nodes += [image_node(name, 10 + i * 40, PARTIAL_TOP) for i, name in enumerate(PARTIAL)]
+    nodes += [image_node(name, 10 + (i % COLUMNS) * CELL, BROKEN_TOP + (i // COLUMNS) * CELL)
+              for i, name in enumerate(DAMAGED)]
     return "<div>" + "\n".join(nodes) + "</div>"
 
 

@@ -7,7 +7,7 @@ second level's."""
 import unittest
 
 from draw_helpers import run_with_shots
-from test_draw_damaged_images import BLACK, BLUE, CYAN, GREEN, RED, WHITE, YELLOW, dds_chain
+from test_draw_damaged_images import BLACK, BLUE, CYAN, GREEN, RED, SCRIPT, WHITE, YELLOW, dds_chain, image_node
 
 MAGENTA = (255, 0, 255)
 COLOURS = [RED, GREEN, BLUE, YELLOW, CYAN, MAGENTA, WHITE]
@@ -31,25 +31,9 @@ def left(i):
 def layout():
     nodes = []
     for i, (name, (_, width, height, _)) in enumerate(CHAINS.items()):
-        node = name.replace(".", "_")
-        nodes.append('<image id="%s" src="%s" style="position: absolute; left: %d; top: %d"/>'
-                     % (node, name, left(i), FULL_TOP))
-        nodes.append('<image id="%s_half" src="%s" style="position: absolute; left: %d; top: %d; width: %d; height: %d"/>'
-                     % (node, name, left(i), HALF_TOP, width // 2, height // 2))
+        nodes.append(image_node(name, left(i), FULL_TOP))
+        nodes.append(image_node(name, left(i), HALF_TOP, name.replace(".", "_") + "_half", (width // 2, height // 2)))
     return "<div>" + "\n".join(nodes) + "</div>"
-
-
-SCRIPT = """
-import _tavlin
-NAMES = %r
-
-def steps():
-    yield 3
-    sc.report("sizes", {name: list(_tavlin.get_layout_size(name.replace(".", "_"))) for name in NAMES})
-    shot("page")
-
-sc.play(steps(), layout="layout.html", style="styles.css")
-"""
 
 
 class DdsLevelsTest(unittest.TestCase):

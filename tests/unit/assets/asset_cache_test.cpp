@@ -10,6 +10,7 @@
 #include "document/arena.h"      // Arena fields, to see whether the asset arena holds memory
 #include "document/node.h"       // Node, DefaultStyle for the audio preload
 #include "assets/asset_cache.h"  // the caches under test
+#include "bmp_file.h"            // Bmp24Header for a refused image
 #include "log_capture.h"         // WarningsOf
 #include "temp_file.h"           // TempFile for the refused files
 
@@ -206,15 +207,7 @@ std::string EmptyWav()
 }
 
 // A 24-bit BMP header claiming 64 x 64 pixels, with none of its rows in the file
-std::string BmpWithoutRows()
-{
-    std::string bmp = "BM";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) bmp += static_cast<char>((v >> (8*i)) & 0xFF); };
-    auto u16 = [&](uint16_t v) { bmp += static_cast<char>(v & 0xFF); bmp += static_cast<char>(v >> 8); };
-    u32(54 + 64*64*3); u32(0); u32(54);
-    u32(40); u32(64); u32(64); u16(1); u16(24); u32(0); u32(64*64*3); u32(2835); u32(2835); u32(0); u32(0);
-    return bmp;
-}
+std::string BmpWithoutRows() { return Bmp24Header(64, 64); }
 
 // Every refused file writes one warning that names it and says what it loads as; a missing
 // file is raylib's to report and gets no refusal line

@@ -8,7 +8,6 @@
 #include <sys/stat.h>  // mkfifo
 #include <unistd.h>    // getpid: ctest runs test processes side by side
 
-#include <cstdint>     // uint8_t, uint32_t for the BMP header
 #include <cstdio>      // snprintf for the glyph columns
 #include <filesystem>  // a fixture folder of its own
 #include <fstream>     // the fixture files
@@ -17,6 +16,7 @@
 
 #include "assets/asset_cache.h"        // FontCacheGet, FontCacheRelease for the refusal warnings
 #include "assets/bitmap_font_check.h"  // BitmapFontFileCheck
+#include "bmp_file.h"                  // Bmp24Header for the page images
 #include "log_capture.h"               // WarningsOf
 #include "private_display.h"           // OpenTestWindow, CloseTestWindow
 
@@ -27,17 +27,7 @@ namespace fs = std::filesystem;
 // A white 24-bit BMP of width x height
 std::string Bmp(int width, int height)
 {
-    int row = (width*3 + 3) & ~3;
-    uint32_t data = static_cast<uint32_t>(row*height);
-    std::string out = "BM";
-    auto put = [&out](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; i++) out += static_cast<char>((value >> (8*i)) & 0xff);
-    };
-    put(54 + data, 4); put(0, 4); put(54, 4);
-    put(40, 4); put(static_cast<uint32_t>(width), 4); put(static_cast<uint32_t>(height), 4);
-    put(1, 2); put(24, 2); put(0, 4); put(data, 4); put(2835, 4); put(2835, 4); put(0, 4); put(0, 4);
-    out += std::string(data, '\xff');
-    return out;
+    return Bmp24Header(width, height) + std::string(static_cast<size_t>(Bmp24RowBytes(width)*height), '\xff');
 }
 
 // A glyph line of raylib's format
@@ -89,37 +79,38 @@ const GlyphNumbers BLOCK_GLYPHS[] = {
 };
 constexpr int BLOCK_LINE_HEIGHT = 18;
 
-// The block font as AngelCode's BMFont writes it: numbers padded to columns, the channel last
-std::string AngelCodeFnt()
+// The block font as a tool writes it: its info and common lines, its page, then a line for each
+// glyph, `glyph_format` taking the id, x, y, width, height, x and y offsets and advance
+std::string ToolFnt(const char *info_and_common, const char *glyph_format)
 {
-    std::string text = "info face=\"Block\" size=16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
-                       "padding=0,0,0,0 spacing=1,1 outline=0\n"
-                       "common lineHeight=18 base=14 scaleW=32 scaleH=32 pages=1 packed=0 alphaChnl=1 redChnl=0 "
-                       "greenChnl=0 blueChnl=0\n"
-                       "page id=0 file=\"block.bmp\"\nchars count=3\n";
+    std::string text = std::string(info_and_common) + "page id=0 file=\"block.bmp\"\nchars count=3\n";
     for (const GlyphNumbers &g : BLOCK_GLYPHS) {
         char line[160];
-        std::snprintf(line, sizeof line, "char id=%-4d x=%-5d y=%-5d width=%-5d height=%-5d xoffset=%-5d yoffset=%-5d "
-                      "xadvance=%-5d page=0  chnl=15\n", g.id, g.x, g.y, g.width, g.height, g.offset_x, g.offset_y, g.advance);
+        std::snprintf(line, sizeof line, glyph_format, g.id, g.x, g.y, g.width, g.height, g.offset_x, g.offset_y, g.advance);
         text += line;
     }
     return text;
 }
 
+// The block font as AngelCode's BMFont writes it: numbers padded to columns, the channel last
+std::string AngelCodeFnt()
+{
+    return ToolFnt("info face=\"Block\" size=16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+                   "padding=0,0,0,0 spacing=1,1 outline=0\n"
+                   "common lineHeight=18 base=14 scaleW=32 scaleH=32 pages=1 packed=0 alphaChnl=1 redChnl=0 "
+                   "greenChnl=0 blueChnl=0\n",
+                   "char id=%-4d x=%-5d y=%-5d width=%-5d height=%-5d xoffset=%-5d yoffset=%-5d "
+                   "xadvance=%-5d page=0  chnl=15\n");
+}
+
 // The block font as Hiero writes it: other columns, and a space after the channel
 std::string HieroFnt()
 {
-    std::string text = "info face=\"Block\" size=16 bold=0 italic=0 charset=\"\" unicode=0 stretchH=100 smooth=1 aa=1 "
-                       "padding=1,1,1,1 spacing=-2,-2\n"
-                       "common lineHeight=18 base=14 scaleW=32 scaleH=32 pages=1 packed=0\n"
-                       "page id=0 file=\"block.bmp\"\nchars count=3\n";
-    for (const GlyphNumbers &g : BLOCK_GLYPHS) {
-        char line[160];
-        std::snprintf(line, sizeof line, "char id=%-6d x=%-4d y=%-4d width=%-4d height=%-4d xoffset=%-4d yoffset=%-4d "
-                      "xadvance=%-4d page=0    chnl=0 \n", g.id, g.x, g.y, g.width, g.height, g.offset_x, g.offset_y, g.advance);
-        text += line;
-    }
-    return text;
+    return ToolFnt("info face=\"Block\" size=16 bold=0 italic=0 charset=\"\" unicode=0 stretchH=100 smooth=1 aa=1 "
+                   "padding=1,1,1,1 spacing=-2,-2\n"
+                   "common lineHeight=18 base=14 scaleW=32 scaleH=32 pages=1 packed=0\n",
+                   "char id=%-6d x=%-4d y=%-4d width=%-4d height=%-4d xoffset=%-4d yoffset=%-4d "
+                   "xadvance=%-4d page=0    chnl=0 \n");
 }
 
 // A text without its final newline (LF or CR LF)

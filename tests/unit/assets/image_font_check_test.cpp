@@ -3,12 +3,12 @@
 // files the scan refuses, through the font cache in a window, for the warning they write.
 #include <gtest/gtest.h>
 
-#include <cstdint>  // uint32_t for the BMP header
 #include <string>
 #include <vector>
 
 #include "assets/asset_cache.h"       // FontCacheGet, FontCacheRelease for the refusal warnings
 #include "assets/image_font_check.h"  // ImageFontPixelsFit
+#include "bmp_file.h"                 // Bmp24Header for the image files
 #include "log_capture.h"              // WarningsOf
 #include "private_display.h"          // OpenTestWindow, CloseTestWindow
 #include "temp_file.h"                // TempFile for the image files
@@ -98,21 +98,13 @@ TEST(ImageFontCheck, ScansInsideThePixelsWithTheGlyphsRaylibKeepsAreLetThrough)
 // The sheet as a 24-bit BMP file
 std::string Bmp(const Sheet &sheet)
 {
-    int row = (sheet.width*3 + 3) & ~3;
-    uint32_t data = static_cast<uint32_t>(row*sheet.height);
-    std::string out = "BM";
-    auto put = [&out](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; i++) out += static_cast<char>((value >> (8*i)) & 0xff);
-    };
-    put(54 + data, 4); put(0, 4); put(54, 4);
-    put(40, 4); put(static_cast<uint32_t>(sheet.width), 4); put(static_cast<uint32_t>(sheet.height), 4);
-    put(1, 2); put(24, 2); put(0, 4); put(data, 4); put(2835, 4); put(2835, 4); put(0, 4); put(0, 4);
+    std::string out = Bmp24Header(sheet.width, sheet.height);
     for (int y = sheet.height - 1; y >= 0; y--) {
         for (int x = 0; x < sheet.width; x++) {
             const Color &c = sheet.pixels[static_cast<size_t>(y)*sheet.width + x];
             out += static_cast<char>(c.b); out += static_cast<char>(c.g); out += static_cast<char>(c.r);
         }
-        out += std::string(static_cast<size_t>(row - sheet.width*3), '\0');
+        out += std::string(static_cast<size_t>(Bmp24RowBytes(sheet.width) - sheet.width*3), '\0');
     }
     return out;
 }

@@ -24,6 +24,13 @@ void NoteAssetFault(const char *fault)
     noted_fault = fault;
 }
 
+// Notes why a check refuses a file; false, for the check to return
+bool RefuseAsset(const char *fault)
+{
+    noted_fault = fault;
+    return false;
+}
+
 // Forgets any note
 void ClearAssetFault()
 {

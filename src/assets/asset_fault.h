@@ -6,7 +6,7 @@
 *     A check that refuses a file notes the fault it found, in a few words ("DDS levels run
 *     past the end of the file"); the loader that asked takes the note and writes one WARNING
 *     line in raylib's log, in raylib's style:
-*       "TEXTURE: [path] DDS levels run past the end of the file -> Loaded as a missing image"
+*       "IMAGE: [path] DDS levels run past the end of the file -> Loaded as a missing image"
 *     Checks nest (a bitmap font's page goes through the image check): the last note before
 *     the loader takes it is the one logged, so an outer check may name the fault in its own
 *     terms. A check never logs by itself, so each load writes at most one line.
@@ -20,6 +20,9 @@
 //----------------------------------------------------------------------------------
 // Notes why a check refuses a file; `fault` is a static text, capitalized, without a full stop
 void NoteAssetFault(const char *fault);
+
+// Notes why a check refuses a file, as NoteAssetFault does, and gives false for the check to return
+bool RefuseAsset(const char *fault);
 
 // Forgets any note, before a loader asks its checks
 void ClearAssetFault();

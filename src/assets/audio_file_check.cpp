@@ -22,7 +22,7 @@
 #include <cstddef>  // size_t
 #include <cstring>  // strcmp for LoadWave's extension test
 
-#include "assets/asset_fault.h"       // NoteAssetFault: why a file is refused
+#include "assets/asset_fault.h"       // RefuseAsset, NoteAssetFault: why a file is refused
 #include "document/file_buffer.h"     // ReadFileBuffer: reads without waiting on a FIFO
 #include "platform/platform.h"        // PlatformGetFileStamp: a missing file goes to raylib
 #include "assets/music_decode_probe.h"  // MusicDecoderGivesFirstFrame for WAV, Ogg and MP3 music
@@ -69,10 +69,7 @@ static bool SoundExtensionIs(const char *extension, const char *lower, const cha
 bool SoundFilePassesCheck(const char *path)
 {
     const char *extension = GetFileExtension(path);
-    if (extension == nullptr) {
-        NoteAssetFault("Sound file name has no extension");
-        return false;
-    }
+    if (extension == nullptr) return RefuseAsset("Sound file name has no extension");
     bool qoa = SoundExtensionIs(extension, ".qoa", ".QOA");
     bool ogg = SoundExtensionIs(extension, ".ogg", ".OGG");
     bool wav = SoundExtensionIs(extension, ".wav", ".WAV");

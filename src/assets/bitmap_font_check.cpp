@@ -39,7 +39,7 @@
 #include "document/file_buffer.h"  // ReadFileBuffer: reads the whole file without waiting on a FIFO
 #include "platform/platform.h"     // PlatformIsNonRegularFile for the pages
 #include "raylib.h"                // LoadImage for the page sizes, GetDirectoryPath, TextFormat, FileExists
-#include "assets/asset_fault.h"       // NoteAssetFault for the loader's warning
+#include "assets/asset_fault.h"       // RefuseAsset, NoteAssetFault for the loader's warning
 #include "assets/image_file_check.h"  // ImageFileIsDecodable before a page image is decoded
 
 //----------------------------------------------------------------------------------
@@ -117,36 +117,27 @@ static bool ReadFontHeader(FontText *text, FontHeader *header)
     if (common == nullptr ||
         std::sscanf(common, "lineHeight=%i base=%i scaleW=%i scaleH=%i pages=%i", &header->line_height,
                     &header->base, &header->width, &header->height, &header->page_count) < 4) {
-        NoteAssetFault("Second line lacks lineHeight and its numbers");
-        return false;
+        return RefuseAsset("Second line lacks lineHeight and its numbers");
     }
     // NOTE: the reader allocates its page list with the count as given: none leaves nothing to
     // build the font on
-    if (header->page_count < 1) {
-        NoteAssetFault("Page count below one");
-        return false;
-    }
+    if (header->page_count < 1) return RefuseAsset("Page count below one");
     if (header->page_count > BITMAP_FONT_MAX_PAGES) header->page_count = BITMAP_FONT_MAX_PAGES;
 
     for (int i = 0; i < header->page_count; i++) {
         NextFontLine(text, line);
         const char *file = std::strstr(line, "file");
         if (file == nullptr || std::sscanf(file, "file=\"%128[^\"]\"", header->names[i]) < 1) {
-            NoteAssetFault("Page line lacks a quoted file name");
-            return false;
+            return RefuseAsset("Page line lacks a quoted file name");
         }
     }
     NextFontLine(text, line);
     const char *count = std::strstr(line, "count");
     if (count == nullptr || std::sscanf(count, "count=%i", &header->glyph_count) < 1) {
-        NoteAssetFault("Chars line lacks its count");
-        return false;
+        return RefuseAsset("Chars line lacks its count");
     }
     // A font with no glyphs fails at its first measure
-    if (header->glyph_count < 1) {
-        NoteAssetFault("Glyph count below one");
-        return false;
-    }
+    if (header->glyph_count < 1) return RefuseAsset("Glyph count below one");
     return true;
 }
 
@@ -188,23 +179,17 @@ static bool ReadFontGlyphs(FontText *text, const FontHeader &header, const FontP
         if (std::sscanf(line, "char id=%i x=%i y=%i width=%i height=%i xoffset=%i yoffset=%i xadvance=%i page=%i",
                         &id, &x, &y, &width, &height, &offset_x, &offset_y, &advance, &page_id) != BITMAP_FONT_GLYPH_FIELDS) {
             bool char_line = present && std::strncmp(line, "char", 4) == 0;
-            NoteAssetFault(char_line? "Char line lacks one of its nine numbers" : "Glyph count exceeds the char lines");
-            return false;
+            return RefuseAsset(char_line? "Char line lacks one of its nine numbers" : "Glyph count exceeds the char lines");
         }
-        if (page_id != 0) {
-            NoteAssetFault("Glyph on a page the font lacks");
-            return false;
-        }
+        if (page_id != 0) return RefuseAsset("Glyph on a page the font lacks");
         // The reader copies the rectangle out of the page as it stands, unclipped
         if (x < 0 || y < 0 || width < 0 || height < 0 ||
             int64_t(x) + width > page.width || int64_t(y) + height > page.height) {
-            NoteAssetFault("Glyph rectangle outside its page");
-            return false;
+            return RefuseAsset("Glyph rectangle outside its page");
         }
         copy_bytes += int64_t(width)*height*pixel_bytes;
         if (copy_bytes > BITMAP_FONT_GLYPH_COPY_BUDGET) {
-            NoteAssetFault("Glyph pixel copies exceed the memory budget");
-            return false;
+            return RefuseAsset("Glyph pixel copies exceed the memory budget");
         }
     }
     return true;
@@ -218,23 +203,14 @@ static bool FontTextLoads(const char *path, FontText *text)
 
     // NOTE: the reader frees every page after the first before it draws that page onto the
     // stacked image, so it survives no font of several pages
-    if (header.page_count > 1) {
-        NoteAssetFault("More than one page");
-        return false;
-    }
+    if (header.page_count > 1) return RefuseAsset("More than one page");
     FontPage page = {};
-    if (!LoadFontPage(path, header.names[0], &page)) {
-        NoteAssetFault("Page is not a regular file");
-        return false;
-    }
+    if (!LoadFontPage(path, header.names[0], &page)) return RefuseAsset("Page is not a regular file");
     // NOTE: a page that does not load keeps the note of the check that found it so, the image
     // check's for a page it refused
     if (!page.loaded) return false;
     // The reader takes a compressed page's block bytes for a pixel's
-    if (page.format >= PIXELFORMAT_COMPRESSED_DXT1_RGB) {
-        NoteAssetFault("Page image is compressed");
-        return false;
-    }
+    if (page.format >= PIXELFORMAT_COMPRESSED_DXT1_RGB) return RefuseAsset("Page image is compressed");
     return ReadFontGlyphs(text, header, page);
 }
 
@@ -247,10 +223,7 @@ bool BitmapFontFileCheck(const char *path)
     // NOTE: the read never waits, and a file that changes while it is read keeps the bytes
     // that are there, as raylib's own read would; one of 2 GiB or more is not read
     char *bytes = ReadFileBuffer(path, &size);
-    if (bytes == nullptr) {
-        NoteAssetFault("Bitmap font file cannot be read");
-        return false;
-    }
+    if (bytes == nullptr) return RefuseAsset("Bitmap font file cannot be read");
     // An empty file gives the reader no text at all
     FontText text = { bytes, size, 0 };
     bool loads = false;

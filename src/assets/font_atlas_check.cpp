@@ -22,7 +22,7 @@
 #include <climits>  // INT_MAX, the largest bitmap stb_truetype can allocate
 
 #include "raylib.h"  // LoadFontData, GenImageFontAtlas, UnloadFontData, UnloadImage, MemFree
-#include "assets/asset_fault.h"  // NoteAssetFault for the loader's warning
+#include "assets/asset_fault.h"  // RefuseAsset, NoteAssetFault for the loader's warning
 
 // stb_truetype as raylib builds it (its header is installed beside raylib's by the bootstrap),
 // private to this file
@@ -78,20 +78,13 @@ bool TrueTypeFontParses(const uint8_t *data)
 bool TrueTypeAtlasHoldsGlyphs(const uint8_t *data, int size, int font_size, int glyph_count)
 {
     stbtt_fontinfo info = {};
-    if (!stbtt_InitFont(&info, data, 0)) {
-        NoteAssetFault("No glyph outlines raylib can read");
-        return false;
-    }
-    if (!GlyphBitmapsFit(info, font_size, glyph_count)) {
-        NoteAssetFault("Glyph bitmap too large to allocate");
-        return false;
-    }
+    if (!stbtt_InitFont(&info, data, 0)) return RefuseAsset("No glyph outlines raylib can read");
+    if (!GlyphBitmapsFit(info, font_size, glyph_count)) return RefuseAsset("Glyph bitmap too large to allocate");
     int found = 0;
     GlyphInfo *glyphs = LoadFontData(data, size, font_size, nullptr, glyph_count, FONT_DEFAULT, &found);
     if (glyphs == nullptr || found <= 0) {
         UnloadFontData(glyphs, found);
-        NoteAssetFault("No glyphs for the codepoints raylib loads");
-        return false;
+        return RefuseAsset("No glyphs for the codepoints raylib loads");
     }
     Rectangle *recs = nullptr;
     Image atlas = GenImageFontAtlas(glyphs, &recs, found, font_size, ATLAS_GLYPH_PADDING, ATLAS_PACK_METHOD);

@@ -38,7 +38,7 @@
 #include <cstdlib>  // malloc, free for the QOI bytes
 #include <cstring>  // memcpy, memcmp, strcmp, strrchr
 
-#include "assets/asset_fault.h"     // NoteAssetFault for the loader's warning
+#include "assets/asset_fault.h"     // RefuseAsset, NoteAssetFault for the loader's warning
 #include "document/file_buffer.h"  // ReadFilePrefix: reads without waiting on a FIFO
 #include "platform/platform.h"     // PlatformGetFileStamp for the file's size
 
@@ -210,36 +210,29 @@ static bool DdsFileIsDecodable(const char *path)
     bool magic = read >= static_cast<int64_t>(DDS_MAGIC_SIZE) && std::memcmp(header, "DDS ", DDS_MAGIC_SIZE) == 0;
     if (read >= static_cast<int64_t>(DDS_MAGIC_SIZE) && !magic) return true;  // raylib refuses it
     if (!magic || read < static_cast<int64_t>(DDS_DATA_OFFSET) || size < static_cast<int64_t>(DDS_DATA_OFFSET)) {
-        NoteAssetFault("DDS header cut short");
-        return false;
+        return RefuseAsset("DDS header cut short");
     }
     DdsLayout layout = DdsReaderLayout(header);
     if (!layout.has_data) return true;  // raylib gives no image
 
     uint32_t mipmap_count = ReadLittle32(header, DDS_MIPMAP_COUNT_AT);
     uint32_t levels = (mipmap_count == 0)? 1 : mipmap_count;
-    if (levels > DDS_MAX_MIP_LEVELS) {
-        NoteAssetFault("DDS claims more mipmap levels than a texture has");
-        return false;
-    }
+    if (levels > DDS_MAX_MIP_LEVELS) return RefuseAsset("DDS claims more mipmap levels than a texture has");
     uint64_t data_bytes = static_cast<uint64_t>(size) - DDS_DATA_OFFSET;
     uint64_t linear_size = ReadLittle32(header, DDS_LINEAR_SIZE_AT);
     if (layout.pixel_bytes == 0 && layout.block_bytes == 0) {
         // A fourcc raylib has no format for: the reader copies the linear size, nothing is uploaded
         uint64_t copy_bytes = (levels > 1)? linear_size + linear_size/3 : linear_size;
         if (copy_bytes <= data_bytes) return true;
-        NoteAssetFault("DDS linear size runs past the end of the file");
-        return false;
+        return RefuseAsset("DDS linear size runs past the end of the file");
     }
     if (DdsLevelBytes(header, layout, levels, data_bytes) > data_bytes) {
-        NoteAssetFault("DDS levels run past the end of the file");
-        return false;
+        return RefuseAsset("DDS levels run past the end of the file");
     }
     // NOTE: the patched reader reads no DXT linear size, but one past the end of the file marks a
     // file cut short
     if (layout.block_bytes != 0 && linear_size > data_bytes) {
-        NoteAssetFault("DDS linear size runs past the end of the file");
-        return false;
+        return RefuseAsset("DDS linear size runs past the end of the file");
     }
     return true;
 }
@@ -250,16 +243,12 @@ static bool QoiFileIsDecodable(const char *path)
     int64_t size = RaylibLoadedSize(path);
     if (size <= 0) return true;  // raylib reports it missing or unreadable itself
     if (size < static_cast<int64_t>(QOI_HEADER_BYTES + sizeof(QOI_END_MARKER))) {
-        NoteAssetFault("QOI header or end marker missing");
-        return false;
+        return RefuseAsset("QOI header or end marker missing");
     }
     // NOTE: read as raylib reads it, the bytes it loads; the file can shrink meanwhile
     size_t capacity = static_cast<size_t>(size);
     char *bytes = static_cast<char *>(std::malloc(capacity));
-    if (bytes == nullptr) {
-        NoteAssetFault("QOI file too large to read");
-        return false;
-    }
+    if (bytes == nullptr) return RefuseAsset("QOI file too large to read");
     int64_t read = ReadFilePrefix(path, bytes, capacity);
     const char *fault = nullptr;
     if (read < static_cast<int64_t>(QOI_HEADER_BYTES + sizeof(QOI_END_MARKER))) fault = "QOI header or end marker missing";
@@ -314,8 +303,7 @@ static bool BmpFileIsDecodable(const char *path)
     int64_t last_row_bytes = (width*bit_count + 7)/8;
     int64_t end = static_cast<int64_t>(ReadLittle32(header, BMP_OFFSET_AT)) + (height - 1)*row_bytes + last_row_bytes;
     if (end <= size) return true;
-    NoteAssetFault("BMP rows run past the end of the file");
-    return false;
+    return RefuseAsset("BMP rows run past the end of the file");
 }
 
 // False when raylib's image decoder for the file's extension would read or upload past its data

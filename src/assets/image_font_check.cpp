@@ -18,7 +18,7 @@
 
 #include <cstdint>  // int64_t for pixel indices
 
-#include "assets/asset_fault.h"       // NoteAssetFault for the loader's warning
+#include "assets/asset_fault.h"       // RefuseAsset, NoteAssetFault for the loader's warning
 #include "assets/image_file_check.h"  // ImageFileIsDecodable before the image is decoded
 
 //----------------------------------------------------------------------------------
@@ -64,10 +64,7 @@ static bool ScanStayedInside(const ImageFontPixels &image)
 // True when raylib's scan stays inside the pixels and finds between 1 and 256 glyphs
 bool ImageFontPixelsFit(const Color *pixels, int width, int height, Color key)
 {
-    if (pixels == nullptr || width < 1 || height < 1) {
-        NoteAssetFault("Image font has no pixels");
-        return false;
-    }
+    if (pixels == nullptr || width < 1 || height < 1) return RefuseAsset("Image font has no pixels");
     ImageFontPixels image = { pixels, width, height, false };
     const int64_t w = width, h = height;
 
@@ -92,15 +89,9 @@ bool ImageFontPixelsFit(const Color *pixels, int width, int height, Color key)
         int64_t row = line_spacing + line*(glyph_height + line_spacing);
         int64_t at = spacing;
         while (at < w && !IsKeyPixel(&image, row*w + at, key)) {
-            if (count == IMAGE_FONT_MAX_GLYPHS) {
-                NoteAssetFault("Image font holds more than 256 glyphs");
-                return false;
-            }
+            if (count == IMAGE_FONT_MAX_GLYPHS) return RefuseAsset("Image font holds more than 256 glyphs");
             // Each glyph's pixels are copied out, rows below the image included
-            if (row + glyph_height > h) {
-                NoteAssetFault("Image font glyph row cut off by the image's bottom");
-                return false;
-            }
+            if (row + glyph_height > h) return RefuseAsset("Image font glyph row cut off by the image's bottom");
             count++;
             int64_t glyph_width = 0;
             while (at + glyph_width < w && !IsKeyPixel(&image, row*w + at + glyph_width, key)) glyph_width++;
@@ -109,20 +100,14 @@ bool ImageFontPixelsFit(const Color *pixels, int width, int height, Color key)
     }
     if (!ScanStayedInside(image)) return false;
     // NOTE: with no glyph raylib reads the size of a first one that does not exist
-    if (count == 0) {
-        NoteAssetFault("Image font holds no glyphs");
-        return false;
-    }
+    if (count == 0) return RefuseAsset("Image font holds no glyphs");
     return true;
 }
 
 // True when raylib's LoadFontFromImage can take the image with the magenta key
 static bool ImageFontFits(Image image)
 {
-    if (image.format >= PIXELFORMAT_COMPRESSED_DXT1_RGB) {
-        NoteAssetFault("Compressed image as an image font");
-        return false;
-    }
+    if (image.format >= PIXELFORMAT_COMPRESSED_DXT1_RGB) return RefuseAsset("Compressed image as an image font");
     Color *pixels = LoadImageColors(image);
     bool fits = ImageFontPixelsFit(pixels, image.width, image.height, MAGENTA);
     UnloadImageColors(pixels);

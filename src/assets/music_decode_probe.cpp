@@ -22,7 +22,7 @@
 
 #include <cstdlib>  // calloc, free for the decoder records raylib also keeps on the heap
 
-#include "assets/asset_fault.h"  // NoteAssetFault: why a file is refused
+#include "assets/asset_fault.h"  // RefuseAsset, NoteAssetFault: why a file is refused
 
 #include "dr_wav.h"  // drwav_init_memory, drwav_read_pcm_frames_s16/_f32, drwav_uninit
 #include "dr_mp3.h"  // drmp3_init_memory, drmp3_read_pcm_frames_f32, drmp3_uninit
@@ -58,7 +58,7 @@ static bool NoteUnlessGives(bool gives, const char *fault)
 static bool WavGivesFirstFrame(const unsigned char *bytes, size_t size, bool as_sound)
 {
     drwav *wav = static_cast<drwav *>(std::calloc(1, sizeof(drwav)));
-    if (wav == nullptr) return NoteUnlessGives(false, "No memory to open the WAV");
+    if (wav == nullptr) return RefuseAsset("No memory to open the WAV");
     bool opened = drwav_init_memory(wav, bytes, size, nullptr);
     bool gives = false;
     const char *fault = "WAV header is not one dr_wav opens";
@@ -88,7 +88,7 @@ static bool OggGivesFirstFrame(const unsigned char *bytes, size_t size)
 {
     int error = 0;
     stb_vorbis *ogg = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
-    if (ogg == nullptr) return NoteUnlessGives(false, "Ogg stream is not one stb_vorbis opens");
+    if (ogg == nullptr) return RefuseAsset("Ogg stream is not one stb_vorbis opens");
     stb_vorbis_info info = stb_vorbis_get_info(ogg);
     short frame[PROBE_FRAME_CAPACITY];
     bool gives = info.channels > 0 && static_cast<unsigned>(info.channels) <= PROBE_FRAME_CAPACITY &&
@@ -101,7 +101,7 @@ static bool OggGivesFirstFrame(const unsigned char *bytes, size_t size)
 static bool Mp3GivesFirstFrame(const unsigned char *bytes, size_t size)
 {
     drmp3 *mp3 = static_cast<drmp3 *>(std::calloc(1, sizeof(drmp3)));
-    if (mp3 == nullptr) return NoteUnlessGives(false, "No memory to open the MP3");
+    if (mp3 == nullptr) return RefuseAsset("No memory to open the MP3");
     bool gives = false;
     const char *fault = "MP3 stream is not one dr_mp3 opens";
     if (drmp3_init_memory(mp3, bytes, size, nullptr)) {
@@ -123,7 +123,7 @@ bool MusicDecoderGivesFirstFrame(MusicStreamCodec codec, const unsigned char *by
         case MUSIC_STREAM_OGG: return OggGivesFirstFrame(bytes, size);
         case MUSIC_STREAM_MP3: return Mp3GivesFirstFrame(bytes, size);
     }
-    return NoteUnlessGives(false, "Music of no known codec");
+    return RefuseAsset("Music of no known codec");
 }
 
 // True when dr_wav opens the WAV and gives a first frame as LoadSound reads it

@@ -21,7 +21,7 @@
 #include <cstdlib>  // malloc, free for the gathered packet
 #include <cstring>  // memcmp, memcpy, memset for the page patterns and the gathered packet
 
-#include "assets/asset_fault.h"  // NoteAssetFault: why a file is refused
+#include "assets/asset_fault.h"  // RefuseAsset, NoteAssetFault: why a file is refused
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -106,10 +106,7 @@ bool OggCommentHeaderFits(const unsigned char *bytes, size_t size)
     // up to a full page of them
     size_t capacity = size + static_cast<size_t>(OGG_MAX_SEGMENTS)*OGG_SEGMENT_FULL;
     unsigned char *gathered = static_cast<unsigned char *>(std::malloc(capacity));
-    if (gathered == nullptr) {
-        NoteAssetFault("No memory to check the Ogg comment header");
-        return false;
-    }
+    if (gathered == nullptr) return RefuseAsset("No memory to check the Ogg comment header");
     size_t gathered_size = 0;
     bool ended = false, fits = true;
     for (bool first = true; !ended; first = false) {

@@ -24,7 +24,7 @@
 
 #include <cstdint>  // uint32_t, uint64_t for the header fields and the decoder's arithmetic
 
-#include "assets/asset_fault.h"  // NoteAssetFault: why a file is refused
+#include "assets/asset_fault.h"  // RefuseAsset: why a file is refused
 
 //----------------------------------------------------------------------------------
 // Constants
@@ -121,20 +121,13 @@ static QoaFrame ExamineQoaFrame(const unsigned char *bytes, size_t available, ui
     return frame;
 }
 
-// Notes why a QOA file is refused; false, for the check to return
-static bool RefuseQoa(const char *fault)
-{
-    NoteAssetFault(fault);
-    return false;
-}
-
 // True when the header is one the decoders accept with a channel count their LMS table holds
 static bool QoaHeaderUsable(const QoaFileHeader &header)
 {
-    if (!header.accepted) return RefuseQoa("QOA header is not one the decoder reads");
-    if (header.channels > QOA_CHANNEL_LIMIT) return RefuseQoa("QOA file has more than 8 channels");
+    if (!header.accepted) return RefuseAsset("QOA header is not one the decoder reads");
+    if (header.channels > QOA_CHANNEL_LIMIT) return RefuseAsset("QOA file has more than 8 channels");
     if (static_cast<uint64_t>(header.samples)*header.channels > QOA_SAMPLE_BUFFER_LIMIT) {
-        return RefuseQoa("QOA sample count too large for the decoder");
+        return RefuseAsset("QOA sample count too large for the decoder");
     }
     return true;
 }
@@ -142,7 +135,7 @@ static bool QoaHeaderUsable(const QoaFileHeader &header)
 // True when the frames gave the samples the header declares
 static bool QoaSamplesAsDeclared(uint64_t decoded, const QoaFileHeader &header)
 {
-    if (decoded != header.samples) return RefuseQoa("QOA frames end before the declared samples");
+    if (decoded != header.samples) return RefuseAsset("QOA frames end before the declared samples");
     return true;
 }
 
@@ -156,9 +149,9 @@ bool QoaFileDecodesWhole(const unsigned char *bytes, size_t size)
     while (decoded < header.samples) {
         QoaFrame frame = ExamineQoaFrame(bytes + at, size - at, header.channels, header.samplerate);
         if (frame.outcome == QOA_FRAME_REFUSED) break;
-        if (frame.outcome == QOA_FRAME_UNSAFE) return RefuseQoa("QOA frame slices run past the frame");
+        if (frame.outcome == QOA_FRAME_UNSAFE) return RefuseAsset("QOA frame slices run past the frame");
         // A frame past the declared total writes past the buffer the header sized
-        if (decoded + frame.samples > header.samples) return RefuseQoa("QOA frames hold more than the declared samples");
+        if (decoded + frame.samples > header.samples) return RefuseAsset("QOA frames hold more than the declared samples");
         at += frame.bytes_read;
         decoded += frame.samples;
     }
@@ -180,11 +173,11 @@ bool QoaFileStreams(const unsigned char *bytes, size_t size)
         size_t available = (at < size)? size - at : 0;
         if (available > step) available = step;
         QoaFrame frame = ExamineQoaFrame(bytes + at, available, header.channels, header.samplerate);
-        if (frame.outcome == QOA_FRAME_UNSAFE) return RefuseQoa("QOA frame slices run past the frame");
-        if (frame.samples > QOA_SAMPLES_PER_FULL_FRAME) return RefuseQoa("QOA frame holds more than a full frame");
+        if (frame.outcome == QOA_FRAME_UNSAFE) return RefuseAsset("QOA frame slices run past the frame");
+        if (frame.samples > QOA_SAMPLES_PER_FULL_FRAME) return RefuseAsset("QOA frame holds more than a full frame");
         // The streaming decoder loops back here; at the first frame it would read samples it never decoded
         if (frame.outcome == QOA_FRAME_REFUSED || frame.samples == 0) {
-            if (first) return RefuseQoa("QOA first frame gives no samples");
+            if (first) return RefuseAsset("QOA first frame gives no samples");
             break;
         }
         decoded += frame.samples;

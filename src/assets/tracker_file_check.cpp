@@ -34,7 +34,7 @@
 #include <cstdint>  // INT32_MAX, uint32_t
 #include <vector>   // std::vector for the pattern summaries of an XM
 
-#include "assets/asset_fault.h"    // NoteAssetFault: why a song is refused
+#include "assets/asset_fault.h"    // RefuseAsset, NoteAssetFault: why a song is refused
 #include "document/file_buffer.h"  // ReadFileBuffer: reads without waiting on a FIFO
 #include "platform/platform.h"     // PlatformGetFileStamp for the file's size
 #include "raylib.h"                // IsFileExtension, as raylib's music loader picks a player
@@ -97,13 +97,6 @@ struct XmPatternJumps {
 //----------------------------------------------------------------------------------
 // Functions: reading
 //----------------------------------------------------------------------------------
-// Notes why a song is refused; false, for the check to return
-static bool RefuseSong(const char *fault)
-{
-    NoteAssetFault(fault);
-    return false;
-}
-
 // Byte at `offset`; zero past the end
 static uint32_t ReadU8(const SongBytes &song, uint64_t offset)
 {
@@ -152,7 +145,7 @@ bool ModBytesPassCheck(const uint8_t *bytes, size_t size)
 {
     // NOTE: jar_mod copies the full header even from a shorter file; such a file never
     // loads, as its patterns cannot fit
-    if (bytes == nullptr || size < MOD_HEADER_SIZE) return RefuseSong("MOD header runs past the end of the file");
+    if (bytes == nullptr || size < MOD_HEADER_SIZE) return RefuseAsset("MOD header runs past the end of the file");
     SongBytes song = { bytes, size };
 
     int channels = ModChannels(bytes + MOD_SIGNATURE_OFFSET);
@@ -167,24 +160,24 @@ bool ModBytesPassCheck(const uint8_t *bytes, size_t size)
     }
 
     // The song length indexes the order table; every entry of the table loads patterns
-    if (ReadU8(song, order_offset) > MOD_ORDER_ENTRIES) return RefuseSong("MOD song length past its order table");
+    if (ReadU8(song, order_offset) > MOD_ORDER_ENTRIES) return RefuseAsset("MOD song length past its order table");
     uint32_t highest_pattern = 0;
     for (int i = 0; i < MOD_ORDER_ENTRIES; i++) {
         uint32_t pattern = ReadU8(song, order_offset + 2 + i);
-        if (pattern >= MOD_PATTERNS) return RefuseSong("MOD order names a pattern past 127");
+        if (pattern >= MOD_PATTERNS) return RefuseAsset("MOD order names a pattern past 127");
         if (pattern > highest_pattern) highest_pattern = pattern;
     }
     const uint64_t pattern_size = static_cast<uint64_t>(MOD_ROWS)*channels*MOD_NOTE_SIZE;
     uint64_t offset = data_offset + (highest_pattern + 1)*pattern_size;
     // jar_mod gives up on a file that ends with or within its patterns
-    if (offset >= size) return RefuseSong("MOD file ends within its patterns");
+    if (offset >= size) return RefuseAsset("MOD file ends within its patterns");
 
     // A pattern break past row 64 is never ended by the pattern's end. NOTE: one to row 64 (just
     // past the last) is harmless: jar_mod meets the pattern's end at once and reads no row there
     for (uint64_t note = data_offset; note < offset; note += MOD_NOTE_SIZE) {
         uint32_t effect = ReadU8(song, note + 2) & 0xF, parameter = ReadU8(song, note + 3);
         if (effect == MOD_EFFECT_PATTERN_BREAK && (parameter >> 4)*10 + (parameter & 0xF) > MOD_ROWS) {
-            return RefuseSong("MOD break past the pattern's rows");
+            return RefuseAsset("MOD break past the pattern's rows");
         }
     }
 
@@ -195,9 +188,9 @@ bool ModBytesPassCheck(const uint8_t *bytes, size_t size)
         uint32_t loop_start = (ReadBigU16(song, header + 26)*2) & 0xFFFF;
         if (length == 0) continue;
         offset += length;
-        if (offset > size) return RefuseSong("MOD sample runs past the end of the file");
+        if (offset > size) return RefuseAsset("MOD sample runs past the end of the file");
         // A loop start past the end gives the loop a length of nearly 64 KiB
-        if (loop_start > length) return RefuseSong("MOD loop start past the sample's end");
+        if (loop_start > length) return RefuseAsset("MOD loop start past the sample's end");
     }
     return true;
 }
@@ -288,11 +281,11 @@ static bool XmSampleLoopFits(const SongBytes &song, uint64_t header)
 bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
 {
     static constexpr char MAGIC[] = "Extended Module: ";
-    if (bytes == nullptr || size < XM_SONG_HEADER_OFFSET) return RefuseSong("XM header runs past the end of the file");
+    if (bytes == nullptr || size < XM_SONG_HEADER_OFFSET) return RefuseAsset("XM header runs past the end of the file");
     for (size_t i = 0; i + 1 < sizeof(MAGIC); i++) {
-        if (bytes[i] != static_cast<uint8_t>(MAGIC[i])) return RefuseSong("Not an XM song");
+        if (bytes[i] != static_cast<uint8_t>(MAGIC[i])) return RefuseAsset("Not an XM song");
     }
-    if (bytes[37] != 0x1A || bytes[58] != 0x04 || bytes[59] != 0x01) return RefuseSong("Not an XM song");
+    if (bytes[37] != 0x1A || bytes[58] != 0x04 || bytes[59] != 0x01) return RefuseAsset("Not an XM song");
     SongBytes song = { bytes, size };
 
     const uint64_t at = XM_SONG_HEADER_OFFSET;
@@ -303,13 +296,13 @@ bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
     int pattern_count = static_cast<int>(ReadU16(song, at + 10));
     int instrument_count = static_cast<int>(ReadU16(song, at + 12));
     uint32_t tempo = ReadU16(song, at + 16), bpm = ReadU16(song, at + 18);
-    if (at + header_size > size) return RefuseSong("XM song header runs past the end of the file");
-    if (length < 1 || length > XM_MAX_LENGTH) return RefuseSong("XM song length out of range");
-    if (channels < 1 || channels > XM_MAX_CHANNELS) return RefuseSong("XM channel count out of range");
+    if (at + header_size > size) return RefuseAsset("XM song header runs past the end of the file");
+    if (length < 1 || length > XM_MAX_LENGTH) return RefuseAsset("XM song length out of range");
+    if (channels < 1 || channels > XM_MAX_CHANNELS) return RefuseAsset("XM channel count out of range");
     if (pattern_count > XM_MAX_PATTERNS || instrument_count > XM_MAX_INSTRUMENTS) {
-        return RefuseSong("XM pattern or instrument count out of range");
+        return RefuseAsset("XM pattern or instrument count out of range");
     }
-    if (tempo > XM_MAX_TEMPO || bpm == 0) return RefuseSong("XM tempo or BPM out of range");
+    if (tempo > XM_MAX_TEMPO || bpm == 0) return RefuseAsset("XM tempo or BPM out of range");
 
     // The player refuses an order entry past the patterns, but for a last one that it drops
     uint8_t order[XM_MAX_PATTERNS] = {};
@@ -317,44 +310,44 @@ bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
     for (int i = 0; i < length; i++) {
         if (order[i] < pattern_count) continue;
         if (i + 1 == length && length > 1) length--;
-        else return RefuseSong("XM order names a missing pattern");
+        else return RefuseAsset("XM order names a missing pattern");
     }
-    if (restart >= length) return RefuseSong("XM restart position past the song's end");
+    if (restart >= length) return RefuseAsset("XM restart position past the song's end");
 
     uint64_t offset = at + header_size;
     std::vector<XmPatternJumps> patterns(static_cast<size_t>(pattern_count));
     for (int i = 0; i < pattern_count; i++) {
-        if (offset + XM_PATTERN_HEADER_FIELDS > size) return RefuseSong("XM pattern header runs past the end of the file");
+        if (offset + XM_PATTERN_HEADER_FIELDS > size) return RefuseAsset("XM pattern header runs past the end of the file");
         int rows = static_cast<int>(ReadU16(song, offset + 5));
         uint32_t packed_size = ReadU16(song, offset + 7);
         offset += ReadU32(song, offset);
-        if (rows < 1 || rows > XM_MAX_ROWS) return RefuseSong("XM pattern row count out of range");
-        if (offset + packed_size > size) return RefuseSong("XM pattern data runs past the end of the file");
+        if (rows < 1 || rows > XM_MAX_ROWS) return RefuseAsset("XM pattern row count out of range");
+        if (offset + packed_size > size) return RefuseAsset("XM pattern data runs past the end of the file");
         if (!ReadXmPatternJumps(song, offset, packed_size, rows, channels, length, &patterns[i])) {
-            return RefuseSong("XM pattern packs more data than its rows");
+            return RefuseAsset("XM pattern packs more data than its rows");
         }
         offset += packed_size;
     }
-    if (!XmBreaksLandInPatterns(patterns, order, length, restart)) return RefuseSong("XM break to a row its pattern lacks");
+    if (!XmBreaksLandInPatterns(patterns, order, length, restart)) return RefuseAsset("XM break to a row its pattern lacks");
 
     for (int i = 0; i < instrument_count; i++) {
         uint64_t instrument = offset;
         uint32_t instrument_size = ReadU32(song, instrument);
         int sample_count = static_cast<int>(ReadU16(song, instrument + 27));
-        if (instrument + instrument_size > size) return RefuseSong("XM instrument runs past the end of the file");
-        if (sample_count > XM_MAX_SAMPLES) return RefuseSong("XM instrument has more than 16 samples");
+        if (instrument + instrument_size > size) return RefuseAsset("XM instrument runs past the end of the file");
+        if (sample_count > XM_MAX_SAMPLES) return RefuseAsset("XM instrument has more than 16 samples");
         uint32_t sample_header_size = 0;
         if (sample_count > 0) {
             sample_header_size = ReadU32(song, instrument + 29);
             // Envelope points fill a fixed array; the enabled envelopes index it
             for (uint64_t envelope = 0; envelope < 2; envelope++) {
                 if (ReadU8(song, instrument + 225 + envelope) > XM_ENVELOPE_POINTS) {
-                    return RefuseSong("XM envelope has more than 12 points");
+                    return RefuseAsset("XM envelope has more than 12 points");
                 }
                 if ((ReadU8(song, instrument + 233 + envelope) & 1) == 0) continue;
                 for (uint64_t point = 0; point < 3; point++) {
                     if (ReadU8(song, instrument + 227 + envelope*3 + point) >= XM_ENVELOPE_POINTS) {
-                        return RefuseSong("XM envelope names a point past its 12");
+                        return RefuseAsset("XM envelope names a point past its 12");
                     }
                 }
             }
@@ -362,14 +355,14 @@ bool XmBytesPassCheck(const uint8_t *bytes, size_t size)
         offset += instrument_size;
 
         uint64_t data = offset + static_cast<uint64_t>(sample_count)*sample_header_size;
-        if (data > size) return RefuseSong("XM sample headers run past the end of the file");
+        if (data > size) return RefuseAsset("XM sample headers run past the end of the file");
         for (int j = 0; j < sample_count; j++) {
             uint64_t header = offset + static_cast<uint64_t>(j)*sample_header_size;
             uint32_t sample_size = ReadU32(song, header);
             if (ReadU8(song, header + 14) & 0x10) sample_size &= ~1u;  // 16-bit: whole samples only
             data += sample_size;
-            if (data > size) return RefuseSong("XM sample runs past the end of the file");
-            if (!XmSampleLoopFits(song, header)) return RefuseSong("XM sample loop past the sample's end");
+            if (data > size) return RefuseAsset("XM sample runs past the end of the file");
+            if (!XmSampleLoopFits(song, header)) return RefuseAsset("XM sample loop past the sample's end");
         }
         offset = data;
     }

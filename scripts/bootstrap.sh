@@ -34,10 +34,13 @@ as_root() {
 }
 
 # --- 1. Debian packages --------------------------------------------------------
+# NOTE: a minimal Debian has neither ALSA's library nor fontconfig. miniaudio loads
+# libasound.so.2 when the engine opens its audio device, and without it plays into its null
+# backend, silently; the font tests list the installed fonts with fc-list
 PACKAGES=(cmake g++ pkg-config libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
           libxi-dev libgl-dev xvfb xauth libgl1-mesa-dri xdotool x11-apps
-          libgtest-dev dpkg-dev fonts-dejavu-core patch meson ninja-build zlib1g-dev
-          liblz4-dev libwoff-dev vorbis-tools lame)
+          libgtest-dev dpkg-dev fonts-dejavu-core fontconfig libasound2 patch meson ninja-build
+          zlib1g-dev liblz4-dev libwoff-dev vorbis-tools lame)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -18,9 +18,10 @@ JOBS="$(nproc)"
 GLFW_VERSION="3.4"
 RAYLIB_VERSION="6.0"
 OTS_VERSION="8.2.1"
-# Patches applied to raylib's sources after they are unpacked, in name order; the marker holds
-# a hash of their contents, so a prefix built with another set is built again
-RAYLIB_PATCHES=("$ROOT"/scripts/patches/raylib-"$RAYLIB_VERSION"-*.patch)
+# Patches applied to raylib's sources after they are unpacked, in name order (byte order, as
+# CMake's GLOB sorts them); the marker holds a hash of their contents, so a prefix built with
+# another set is built again, and CMakeLists.txt refuses to configure against it
+mapfile -t RAYLIB_PATCHES < <(printf '%s\n' "$ROOT"/scripts/patches/raylib-"$RAYLIB_VERSION"-*.patch | LC_ALL=C sort)
 RAYLIB_MARKER=".raylib-$RAYLIB_VERSION-$(cat "${RAYLIB_PATCHES[@]}" | sha256sum | cut -c1-12)"
 
 say()  { printf '[bootstrap] %s\n' "$*"; }

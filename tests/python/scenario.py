@@ -40,12 +40,14 @@ The machine may be busy: a frame, a screenshot or the start of run() can take a 
 Scripts therefore wait for what they need to see (`wait_until`, `wait`) wherever wall time
 matters, and count frames only where frames are what matters. With audio captured, the
 generator starts once the capture is under way, so that a sound played from the first step
-lands where it was played.
+lands where it was played; on a machine whose ALSA library does not load, such a scenario fails
+at once, naming the library, and one whose capture never starts fails saying so.
 
 Input goes through xdotool (real X events); screenshots through xwd (the window's own pixels).
 A key pressed and released inside one frame is missed by raylib's IsKeyPressed: use
 `hold_key`, which keeps the key down for whole frames.
 """
+import ctypes
 import json
 import os
 import random
@@ -68,6 +70,8 @@ WINDOW_SEARCH_SECONDS = 30
 CAPTURE_START_SECONDS = 60
 CAPTURE_END_SECONDS = 60
 WAIT_UNTIL_SECONDS = 60
+# The library miniaudio opens for ALSA; without it the device plays into its null backend
+ALSA_LIBRARY = "libasound.so.2"
 
 
 class ScenarioFailure(AssertionError):
@@ -117,6 +121,16 @@ pcm.!default {
 """
 
 
+def missing_audio_library():
+    """Why the audio output cannot be captured on this machine, or None when it can."""
+    try:
+        ctypes.CDLL(ALSA_LIBRARY)
+    except OSError as error:
+        return ("no audio can be captured: ALSA's library %s (Debian's libasound2) does not load (%s), "
+                "so the audio device plays into miniaudio's null backend" % (ALSA_LIBRARY, error))
+    return None
+
+
 def run_scenario(script, files=None, argv=(), timeout=300, audio=True, keep=False):
     """Runs a scenario script in its own process under xvfb-run; returns a ScenarioResult.
 
@@ -125,6 +139,11 @@ def run_scenario(script, files=None, argv=(), timeout=300, audio=True, keep=Fals
     keep: leave the working directory in place (its path is result.workdir).
     """
     workdir = tempfile.mkdtemp(prefix="tavlin-scenario-")
+    # NOTE: without ALSA the scenario would only wait out its deadlines; it fails at once instead
+    cause = missing_audio_library() if audio else None
+    if cause:
+        shutil.rmtree(workdir, ignore_errors=True)
+        return ScenarioResult("not started", "", "", {"error": cause}, None, workdir)
     try:
         for name, content in (files or {}).items():
             path = os.path.join(workdir, name)
@@ -172,7 +191,8 @@ def run_scenario(script, files=None, argv=(), timeout=300, audio=True, keep=Fals
             with open(result_path) as f:
                 data = json.load(f)
         capture_bytes = None
-        if audio:
+        # NOTE: a sink that never started never ends
+        if audio and os.path.exists(capture + ".started"):
             deadline = time.monotonic() + CAPTURE_END_SECONDS
             while not os.path.exists(capture + ".done") and time.monotonic() < deadline:
                 time.sleep(0.05)
@@ -436,15 +456,18 @@ def tick():
         _state["wait"] -= 1
         return
     try:
-        if frame > _state["max_frames"]:
-            raise ScenarioFailure("scenario still running after %d frames" % _state["max_frames"])
         if not _state["capture_waited"]:
             # NOTE: the audio device plays nothing until the sink reads, and sounds started
             # before then would pile up at its first period
             if not _capture_started():
-                check(time.monotonic() < _state["capture_deadline"], "the audio capture never started")
+                check(time.monotonic() < _state["capture_deadline"] and frame <= _state["max_frames"],
+                      "no audio was captured: the audio device never started ALSA's file sink "
+                      "(waited %d frames, at most %d frames or %d s)"
+                      % (frame, _state["max_frames"], CAPTURE_START_SECONDS))
                 return
             _state["capture_waited"] = True
+        if frame > _state["max_frames"]:
+            raise ScenarioFailure("scenario still running after %d frames" % _state["max_frames"])
         step = next(_state["generator"])
         _state["wait"] = 1 if step is None else int(step)
     except StopIteration:

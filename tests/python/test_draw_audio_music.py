@@ -45,7 +45,7 @@ def play_layout(layout):
     result.check()
     capture = result.audio()
     if capture is None:
-        raise unittest.SkipTest("no audio was captured")
+        raise AssertionError("no audio was captured")
     return capture
 
 

@@ -101,8 +101,8 @@ class NodeKindsTest(PixelAssertions, unittest.TestCase):
         grey = self.shot.count((128, 128, 128), tolerance=90, region=(0, 62, 56, 110))
         self.assertEqual(grey, 0)
 
-    @unittest.skipIf(FONT is None, "no DejaVu font on this machine")
     def test_ttf_font_text_is_drawn_with_the_font(self):
+        self.assertIsNotNone(FONT, "no DejaVu Sans font (fonts-dejavu-core, a bootstrap package)")
         region = (56, 62, 200, 118)
         box = self.shot.bbox(WHITE, tolerance=40, region=region)
         self.assertIsNotNone(box)

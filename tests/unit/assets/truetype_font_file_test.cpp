@@ -130,6 +130,20 @@ uint32_t ReadU32(const std::string &font, size_t at)
            (uint32_t(uint8_t(font[at + 2])) << 8) | uint8_t(font[at + 3]);
 }
 
+// Big-endian 16-bit field of an sfnt
+uint16_t ReadU16(const std::string &font, size_t at)
+{
+    return static_cast<uint16_t>((uint8_t(font[at]) << 8) | uint8_t(font[at + 1]));
+}
+
+// `value` as `bytes` big-endian bytes
+std::string BigEndian(uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = bytes - 1; i >= 0; i--) out += static_cast<char>((value >> (8*i)) & 0xff);
+    return out;
+}
+
 // An sfnt's tables by tag
 std::map<std::string, std::string> SfntTables(const std::string &font)
 {
@@ -146,18 +160,13 @@ std::map<std::string, std::string> SfntTables(const std::string &font)
 // search fields left 0: OTS fills them in)
 std::string Sfnt(const std::map<std::string, std::string> &tables)
 {
-    auto be = [](uint32_t value, int bytes) {
-        std::string out;
-        for (int i = bytes - 1; i >= 0; i--) out += static_cast<char>((value >> (8*i)) & 0xff);
-        return out;
-    };
-    std::string directory = be(0x00010000u, 4) + be(static_cast<uint32_t>(tables.size()), 2) +
+    std::string directory = BigEndian(0x00010000u, 4) + BigEndian(static_cast<uint32_t>(tables.size()), 2) +
                             std::string(6, '\0');
     std::string body;
     size_t offset = SFNT_HEADER_SIZE + SFNT_RECORD_SIZE*tables.size();
     for (const auto &[tag, data] : tables) {
-        directory += tag + be(0, 4) + be(static_cast<uint32_t>(offset + body.size()), 4) +
-                     be(static_cast<uint32_t>(data.size()), 4);
+        directory += tag + BigEndian(0, 4) + BigEndian(static_cast<uint32_t>(offset + body.size()), 4) +
+                     BigEndian(static_cast<uint32_t>(data.size()), 4);
         body += data + std::string((4 - data.size() % 4) % 4, '\0');
     }
     return directory + body;
@@ -174,6 +183,36 @@ std::string BitmapOnlyFont(const std::string &dejavu, bool bitmaps)
         tables["CBDT"] = std::string("\0\3\0\0", 4);          // version 3.0, no bitmap data
         tables["CBLC"] = std::string("\0\3\0\0\0\0\0\0", 8);  // version 3.0, no strikes
     }
+    return Sfnt(tables);
+}
+
+// DejaVu Sans with a cmap of two format 4 subtables: a Microsoft Symbol one (3,0) that maps no
+// character, and DejaVu's own Unicode BMP subtable under the record (platform, encoding)
+std::string SymbolBesideUnicodeCmapFont(const std::string &dejavu, uint16_t platform, uint16_t encoding)
+{
+    std::map<std::string, std::string> tables = SfntTables(dejavu);
+    const std::string &cmap = tables["cmap"];
+    std::string unicode;
+    for (size_t i = 0, records = ReadU16(cmap, 2); i < records; i++) {
+        size_t record = 4 + 8*i;
+        if (ReadU16(cmap, record) != 3 || ReadU16(cmap, record + 2) != 1) continue;
+        size_t subtable = ReadU32(cmap, record + 4);
+        unicode = cmap.substr(subtable, ReadU16(cmap, subtable + 2));
+    }
+    // Format 4 with the one closing segment 0xFFFF, mapped to glyph 0: no character
+    std::string symbol = BigEndian(4, 2) + BigEndian(24, 2) + BigEndian(0, 2) + BigEndian(2, 2) + BigEndian(2, 2) +
+                         BigEndian(0, 2) + BigEndian(0, 2) + BigEndian(0xFFFF, 2) + BigEndian(0, 2) +
+                         BigEndian(0xFFFF, 2) + BigEndian(1, 2) + BigEndian(0, 2);
+    // The records in (platform, encoding) order, their subtables after them in the same order
+    bool symbol_first = platform > 3 || (platform == 3 && encoding > 0);
+    const std::string &first = symbol_first? symbol : unicode, &second = symbol_first? unicode : symbol;
+    std::string symbol_record = BigEndian(3, 2) + BigEndian(0, 2);
+    std::string unicode_record = BigEndian(platform, 2) + BigEndian(encoding, 2);
+    uint32_t start = 4 + 2*8;
+    tables["cmap"] = BigEndian(0, 2) + BigEndian(2, 2) +
+                     (symbol_first? symbol_record : unicode_record) + BigEndian(start, 4) +
+                     (symbol_first? unicode_record : symbol_record) + BigEndian(start + static_cast<uint32_t>(first.size()), 4) +
+                     first + second;
     return Sfnt(tables);
 }
 
@@ -260,6 +299,31 @@ TEST_F(ColourBitmapFontTest, WithoutItsBitmapTablesIsRefused)
     EXPECT_NE(TakeNotedFault().find(SANITIZER_FAULT), std::string::npos);
     ExpectMissingFont(actual);
     UnloadFont(actual);
+}
+
+using SymbolCmapFontTest = TrueTypeFontWindowTest;
+
+// A Microsoft Symbol cmap beside a Unicode one, which OTS alone would keep in its place: the font
+// draws its own glyphs, as LoadFont draws them from the Unicode subtable, not the default font.
+// The Unicode subtable under each record that OTS reads as Microsoft Unicode BMP
+TEST_F(SymbolCmapFontTest, BesideAUnicodeSubtableLoadsAsThroughLoadFont)
+{
+    std::string dejavu = FileBytes(DEJAVU_SANS);
+    ASSERT_FALSE(dejavu.empty()) << DEJAVU_SANS << " (fonts-dejavu-core) is needed";
+    const struct { uint16_t platform, encoding; } unicode_records[] = { {3, 1}, {0, 0}, {0, 1} };
+    for (const auto &record : unicode_records) {
+        SCOPED_TRACE("Unicode record " + std::to_string(record.platform) + "," + std::to_string(record.encoding));
+        TempFile file(SymbolBesideUnicodeCmapFont(dejavu, record.platform, record.encoding), ".ttf");
+        ClearAssetFault();
+        Font actual = LoadSanitizedTrueTypeFont(file.path.c_str());
+        EXPECT_EQ(TakeNotedFault(), "");
+        EXPECT_NE(actual.texture.id, GetFontDefault().texture.id);
+        Font expected = LoadFont(file.path.c_str());
+        EXPECT_NE(expected.texture.id, GetFontDefault().texture.id);
+        ExpectSameFont(expected, actual);
+        UnloadFont(expected);
+        UnloadFont(actual);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // gives). A font the engine refuses loads as a missing font, for a reason shown where it can be:
 // one OTS takes is one raylib's own load would read or write past a buffer on (see
 // font_atlas_check.h). Which fonts are installed, and which of them OTS takes, is the machine's.
-// A colour bitmap font, with no outlines stb_truetype reads, loads as raylib's default font.
+// A colour bitmap font, with no outlines stb_truetype reads, loads as raylib's default font; a font
+// with a Microsoft Symbol cmap beside its Unicode one draws its own glyphs, as through LoadFont.
 #include <gtest/gtest.h>
 
 #include <cstdint>   // uint32_t for the sfnt fields
@@ -216,6 +217,22 @@ std::string SymbolBesideUnicodeCmapFont(const std::string &dejavu, uint16_t plat
     return Sfnt(tables);
 }
 
+// Expects the font file of `font` bytes to load with no fault noted and as LoadFont loads it,
+// which is raylib's default font when `default_font` says so and its own glyphs otherwise
+void ExpectLoadsAsThroughLoadFont(const std::string &font, bool default_font)
+{
+    TempFile file(font, ".ttf");
+    ClearAssetFault();
+    Font actual = LoadSanitizedTrueTypeFont(file.path.c_str());
+    EXPECT_EQ(TakeNotedFault(), "");
+    Font expected = LoadFont(file.path.c_str());
+    EXPECT_EQ(expected.texture.id == GetFontDefault().texture.id, default_font);
+    EXPECT_EQ(actual.texture.id == GetFontDefault().texture.id, default_font);
+    ExpectSameFont(expected, actual);
+    UnloadFont(expected);
+    UnloadFont(actual);
+}
+
 // A window for the suites that load fonts (their atlases are textures)
 class TrueTypeFontWindowTest : public ::testing::Test {
 protected:
@@ -276,16 +293,7 @@ TEST_F(ColourBitmapFontTest, LoadsAsRaylibsDefaultFontLikeLoadFont)
 {
     std::string dejavu = FileBytes(DEJAVU_SANS);
     ASSERT_FALSE(dejavu.empty()) << DEJAVU_SANS << " (fonts-dejavu-core) is needed";
-    TempFile file(BitmapOnlyFont(dejavu, true), ".ttf");
-    ClearAssetFault();
-    Font actual = LoadSanitizedTrueTypeFont(file.path.c_str());
-    EXPECT_EQ(TakeNotedFault(), "");
-    EXPECT_EQ(actual.texture.id, GetFontDefault().texture.id);
-    Font expected = LoadFont(file.path.c_str());
-    EXPECT_EQ(expected.texture.id, GetFontDefault().texture.id);
-    ExpectSameFont(expected, actual);
-    UnloadFont(expected);
-    UnloadFont(actual);
+    ExpectLoadsAsThroughLoadFont(BitmapOnlyFont(dejavu, true), true);
 }
 
 // The same font without its bitmap tables has no glyph data at all: OTS refuses it
@@ -313,16 +321,7 @@ TEST_F(SymbolCmapFontTest, BesideAUnicodeSubtableLoadsAsThroughLoadFont)
     const struct { uint16_t platform, encoding; } unicode_records[] = { {3, 1}, {0, 0}, {0, 1} };
     for (const auto &record : unicode_records) {
         SCOPED_TRACE("Unicode record " + std::to_string(record.platform) + "," + std::to_string(record.encoding));
-        TempFile file(SymbolBesideUnicodeCmapFont(dejavu, record.platform, record.encoding), ".ttf");
-        ClearAssetFault();
-        Font actual = LoadSanitizedTrueTypeFont(file.path.c_str());
-        EXPECT_EQ(TakeNotedFault(), "");
-        EXPECT_NE(actual.texture.id, GetFontDefault().texture.id);
-        Font expected = LoadFont(file.path.c_str());
-        EXPECT_NE(expected.texture.id, GetFontDefault().texture.id);
-        ExpectSameFont(expected, actual);
-        UnloadFont(expected);
-        UnloadFont(actual);
+        ExpectLoadsAsThroughLoadFont(SymbolBesideUnicodeCmapFont(dejavu, record.platform, record.encoding), false);
     }
 }
 

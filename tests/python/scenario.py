@@ -166,6 +166,9 @@ def run_scenario(script, files=None, argv=(), timeout=300, audio=True, keep=Fals
                                            "output": capture})
             env["ALSA_CONFIG_PATH"] = conf
             env[CAPTURE_ENVIRONMENT] = capture
+            # NOTE: miniaudio tries PulseAudio before ALSA: a sound server of the desktop would
+            # take the output, so the device is pointed at one that is not there
+            env["PULSE_SERVER"] = "unix:" + os.path.join(workdir, "no-sound-server")
         else:
             env.pop("ALSA_CONFIG_PATH", None)
             env.pop(CAPTURE_ENVIRONMENT, None)

@@ -15,10 +15,11 @@
 *     what raylib parses is the same either way.
 *     NOTE: OTS writes one Microsoft cmap subtable of format 4: the Symbol one (3,0) when there is
 *     one, dropping the Unicode BMP one (3,1, and the Unicode platform's 0,0 and 0,1 it folds
-*     into it). stb_truetype reads only the Unicode ones, so a font holding both would come out
-*     with no cmap raylib reads, and draw in raylib's default font where LoadFont draws its
-*     glyphs. OTS is then given a copy without the Symbol records: raylib ignores them anyway,
-*     and OTS keeps the Unicode subtable it has checked.
+*     into it). stb_truetype reads only the Unicode ones (platform 0, and 3 with encoding 1 or
+*     10), so a font holding both would come out with no cmap raylib reads, and draw in raylib's
+*     default font where LoadFont draws its glyphs. Where the cmap holds a record raylib reads,
+*     OTS is therefore given a copy without the Symbol records, which raylib ignores anyway: it
+*     then keeps a Unicode subtable it has checked, or refuses the font.
 *
 **********************************************************************************************/
 #include "assets/font_sanitizer.h"
@@ -58,8 +59,7 @@ static constexpr uint16_t PLATFORM_UNICODE = 0;
 static constexpr uint16_t PLATFORM_MICROSOFT = 3;
 static constexpr uint16_t ENCODING_MICROSOFT_SYMBOL = 0;
 static constexpr uint16_t ENCODING_MICROSOFT_UNICODE_BMP = 1;
-static constexpr uint16_t LAST_FOLDED_UNICODE_ENCODING = 1;  // Unicode 1.0 and 1.1, read as 3,1
-static constexpr uint16_t CMAP_FORMAT_SEGMENTS = 4;
+static constexpr uint16_t ENCODING_MICROSOFT_UNICODE_FULL = 10;
 
 //----------------------------------------------------------------------------------
 // Types
@@ -94,17 +94,22 @@ static bool IsContainerFont(const uint8_t *bytes, int64_t size)
     return tag == COLLECTION_TAG || tag == WOFF_TAG || tag == WOFF2_TAG;
 }
 
-// True when OTS reads a cmap encoding record into its Unicode BMP subtable (3,1,4), the one its
-// Symbol subtable displaces
-static bool IsUnicodeBmpRecord(uint16_t platform, uint16_t encoding, uint16_t format)
+// True for a cmap encoding record that stb_truetype reads (see NOTES)
+static bool IsRecordRaylibReads(const uint8_t *record)
 {
-    bool unicode = (platform == PLATFORM_MICROSOFT && encoding == ENCODING_MICROSOFT_UNICODE_BMP) ||
-                   (platform == PLATFORM_UNICODE && encoding <= LAST_FOLDED_UNICODE_ENCODING);
-    return unicode && format == CMAP_FORMAT_SEGMENTS;
+    uint16_t platform = ReadU16(record), encoding = ReadU16(record + 2);
+    return platform == PLATFORM_UNICODE || (platform == PLATFORM_MICROSOFT &&
+           (encoding == ENCODING_MICROSOFT_UNICODE_BMP || encoding == ENCODING_MICROSOFT_UNICODE_FULL));
+}
+
+// True for a cmap encoding record of the Microsoft Symbol encoding
+static bool IsSymbolRecord(const uint8_t *record)
+{
+    return ReadU16(record) == PLATFORM_MICROSOFT && ReadU16(record + 2) == ENCODING_MICROSOFT_SYMBOL;
 }
 
 // A malloc'd copy of the font's bytes without its cmap's Microsoft Symbol records, when they sit
-// beside a Unicode BMP subtable (see NOTES); null for every other font, and for bytes whose
+// beside a record raylib reads (see NOTES); null for every other font, and for bytes whose
 // table directory or cmap records run past their end (OTS refuses those)
 static uint8_t *WithoutSymbolCmapRecords(const uint8_t *bytes, int64_t size)
 {
@@ -120,16 +125,13 @@ static uint8_t *WithoutSymbolCmapRecords(const uint8_t *bytes, int64_t size)
     int64_t records = ReadU16(bytes + cmap + 2);
     if (CMAP_HEADER_SIZE + CMAP_RECORD_SIZE*records > length) return nullptr;
 
-    bool symbol = false, unicode = false;
+    bool symbol = false, read = false;
     for (int64_t i = 0; i < records; i++) {
         const uint8_t *record = bytes + cmap + CMAP_HEADER_SIZE + CMAP_RECORD_SIZE*i;
-        uint16_t platform = ReadU16(record), encoding = ReadU16(record + 2);
-        int64_t subtable = ReadU32(record + 4);
-        uint16_t format = (subtable + 2 <= length)? ReadU16(bytes + cmap + subtable) : 0;
-        symbol = symbol || (platform == PLATFORM_MICROSOFT && encoding == ENCODING_MICROSOFT_SYMBOL);
-        unicode = unicode || IsUnicodeBmpRecord(platform, encoding, format);
+        symbol = symbol || IsSymbolRecord(record);
+        read = read || IsRecordRaylibReads(record);
     }
-    if (!symbol || !unicode) return nullptr;
+    if (!symbol || !read) return nullptr;
 
     uint8_t *copy = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(size)));
     if (copy == nullptr) return nullptr;
@@ -138,7 +140,7 @@ static uint8_t *WithoutSymbolCmapRecords(const uint8_t *bytes, int64_t size)
     int64_t kept = 0;
     for (int64_t i = 0; i < records; i++) {
         const uint8_t *record = bytes + cmap + CMAP_HEADER_SIZE + CMAP_RECORD_SIZE*i;
-        if (ReadU16(record) == PLATFORM_MICROSOFT && ReadU16(record + 2) == ENCODING_MICROSOFT_SYMBOL) continue;
+        if (IsSymbolRecord(record)) continue;
         std::memcpy(first + CMAP_RECORD_SIZE*kept, record, CMAP_RECORD_SIZE);
         kept++;
     }

@@ -311,14 +311,15 @@ TEST_F(ColourBitmapFontTest, WithoutItsBitmapTablesIsRefused)
 
 using SymbolCmapFontTest = TrueTypeFontWindowTest;
 
-// A Microsoft Symbol cmap beside a Unicode one, which OTS alone would keep in its place: the font
-// draws its own glyphs, as LoadFont draws them from the Unicode subtable, not the default font.
-// The Unicode subtable under each record that OTS reads as Microsoft Unicode BMP
+// A Microsoft Symbol cmap beside a Unicode one, which OTS alone would keep in place of a Unicode
+// BMP one: the font draws its own glyphs, as LoadFont draws them from the Unicode subtable, not
+// the default font. The Unicode subtable under the records OTS reads as Microsoft Unicode BMP,
+// and under the Unicode BMP record of the Unicode platform, which OTS keeps beside a Symbol one
 TEST_F(SymbolCmapFontTest, BesideAUnicodeSubtableLoadsAsThroughLoadFont)
 {
     std::string dejavu = FileBytes(DEJAVU_SANS);
     ASSERT_FALSE(dejavu.empty()) << DEJAVU_SANS << " (fonts-dejavu-core) is needed";
-    const struct { uint16_t platform, encoding; } unicode_records[] = { {3, 1}, {0, 0}, {0, 1} };
+    const struct { uint16_t platform, encoding; } unicode_records[] = { {3, 1}, {0, 0}, {0, 1}, {0, 3} };
     for (const auto &record : unicode_records) {
         SCOPED_TRACE("Unicode record " + std::to_string(record.platform) + "," + std::to_string(record.encoding));
         ExpectLoadsAsThroughLoadFont(SymbolBesideUnicodeCmapFont(dejavu, record.platform, record.encoding), false);

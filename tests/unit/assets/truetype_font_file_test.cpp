@@ -8,6 +8,7 @@
 // with a Microsoft Symbol cmap beside its Unicode one draws its own glyphs, as through LoadFont.
 #include <gtest/gtest.h>
 
+#include <algorithm>  // sort of the cmap records
 #include <cstdint>   // uint32_t for the sfnt fields
 #include <cstdio>    // popen for fc-list
 #include <cstring>   // memcmp of pixel rows
@@ -15,6 +16,7 @@
 #include <iterator>  // istreambuf_iterator
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "log_capture.h"              // WarningsOf, for the noted fault's warning line
@@ -205,15 +207,16 @@ std::string SymbolBesideUnicodeCmapFont(const std::string &dejavu, uint16_t plat
                          BigEndian(0, 2) + BigEndian(0, 2) + BigEndian(0xFFFF, 2) + BigEndian(0, 2) +
                          BigEndian(0xFFFF, 2) + BigEndian(1, 2) + BigEndian(0, 2);
     // The records in (platform, encoding) order, their subtables after them in the same order
-    bool symbol_first = platform > 3 || (platform == 3 && encoding > 0);
-    const std::string &first = symbol_first? symbol : unicode, &second = symbol_first? unicode : symbol;
-    std::string symbol_record = BigEndian(3, 2) + BigEndian(0, 2);
-    std::string unicode_record = BigEndian(platform, 2) + BigEndian(encoding, 2);
-    uint32_t start = 4 + 2*8;
-    tables["cmap"] = BigEndian(0, 2) + BigEndian(2, 2) +
-                     (symbol_first? symbol_record : unicode_record) + BigEndian(start, 4) +
-                     (symbol_first? unicode_record : symbol_record) + BigEndian(start + static_cast<uint32_t>(first.size()), 4) +
-                     first + second;
+    std::vector<std::tuple<uint16_t, uint16_t, std::string>> records = { {3, 0, symbol}, {platform, encoding, unicode} };
+    std::sort(records.begin(), records.end());
+    std::string directory = BigEndian(0, 2) + BigEndian(static_cast<uint32_t>(records.size()), 2), subtables;
+    uint32_t start = static_cast<uint32_t>(4 + 8*records.size());
+    for (const auto &[record_platform, record_encoding, subtable] : records) {
+        directory += BigEndian(record_platform, 2) + BigEndian(record_encoding, 2) +
+                     BigEndian(start + static_cast<uint32_t>(subtables.size()), 4);
+        subtables += subtable;
+    }
+    tables["cmap"] = directory + subtables;
     return Sfnt(tables);
 }
 

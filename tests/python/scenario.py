@@ -135,7 +135,8 @@ def run_scenario(script, files=None, argv=(), timeout=300, audio=True, keep=Fals
     """Runs a scenario script in its own process under xvfb-run; returns a ScenarioResult.
 
     files: {relative path: str or bytes} written into the script's working directory.
-    argv: extra items for the script's sys.argv. audio: capture the audio output.
+    argv: extra items for the script's sys.argv. audio: capture the audio output; without it,
+    the engine runs with no audio device.
     keep: leave the working directory in place (its path is result.workdir).
     """
     workdir = tempfile.mkdtemp(prefix="tavlin-scenario-")
@@ -166,12 +167,14 @@ def run_scenario(script, files=None, argv=(), timeout=300, audio=True, keep=Fals
                                            "output": capture})
             env["ALSA_CONFIG_PATH"] = conf
             env[CAPTURE_ENVIRONMENT] = capture
-            # NOTE: miniaudio tries PulseAudio before ALSA: a sound server of the desktop would
-            # take the output, so the device is pointed at one that is not there
-            env["PULSE_SERVER"] = "unix:" + os.path.join(workdir, "no-sound-server")
         else:
-            env.pop("ALSA_CONFIG_PATH", None)
+            # NOTE: an ALSA configuration naming no device: the engine runs without an audio
+            # device on every machine, as on one without a sound card, and stays silent
+            env["ALSA_CONFIG_PATH"] = os.devnull
             env.pop(CAPTURE_ENVIRONMENT, None)
+        # NOTE: miniaudio tries PulseAudio before ALSA: a sound server of the desktop would take
+        # the output, so the device is pointed at one that is not there
+        env["PULSE_SERVER"] = "unix:" + os.path.join(workdir, "no-sound-server")
 
         # NOTE: a random first display number keeps parallel xvfb-run -a calls from racing;
         # -noreset keeps the server up between two run() calls of one script; -r turns the
